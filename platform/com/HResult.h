@@ -187,3 +187,7 @@ inline constexpr HRESULT VFW_E_DVD_NO_RESUME_INFORMATION = MakeHResult(0x8004028
 inline constexpr HRESULT VFW_E_PIN_ALREADY_BLOCKED_ON_THIS_THREAD = MakeHResult(0x8004028C);
 inline constexpr HRESULT VFW_E_PIN_ALREADY_BLOCKED = MakeHResult(0x8004028D);
 inline constexpr HRESULT VFW_E_VMR_NOT_IN_MIXER_MODE = MakeHResult(0x8004028F);
+
+// Further storage and moniker results.
+inline constexpr HRESULT STG_E_DOCFILECORRUPT = MakeHResult(0x80030109);
+inline constexpr HRESULT MK_S_MONIKERALREADYREGISTERED = 0x000401E7;
