@@ -1,0 +1,127 @@
+// discid: the disc identification component from the command line.
+//
+//   discid [--dvd [--length N]] [--lower-case] [TARGET]
+//   discid --list
+//
+// TARGET is a drive letter ("D" or "D:"), an optical device ("/dev/sr0"), or a disc image
+// (cue sheet, ISO image) or DVD folder, which is registered as a virtual drive for the run.
+// Without a target the first optical drive is used. Prints the CDDB query text of an audio CD
+// (disc ID, track count, track starts in frames, length in seconds) or, with --dvd, the DVD ID.
+#include "disc/VxDiskID.h"
+#include "drives/DriveNamespace.h"
+#include "vcl/SysUtils.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void Fail(const QString &message)
+{
+    std::fprintf(stderr, "discid: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+// "D", "d:" and the like; the component itself refuses characters that are no letters.
+bool IsLetterForm(const QString &target)
+{
+    return target.size() == 1 || (target.size() == 2 && target[1] == QLatin1Char(':'));
+}
+
+// The letter of the target, registering an image, folder or unlisted device first.
+QChar LetterOf(const QString &target)
+{
+    const QFileInfo info(target);
+    if (IsLetterForm(target) && !info.exists())
+        return target[0];
+    if (!info.exists())
+        Fail(QStringLiteral("no such drive, device, image or folder: %1").arg(target));
+    const QString canonical = info.canonicalFilePath();
+    for (const QChar letter : drives::LogicalDriveLetters()) {
+        const std::optional<drives::TDriveEntry> drive = drives::FindDrive(letter);
+        if (drive->Kind == drives::TDriveKind::dkOptical && drive->Path == canonical)
+            return letter;
+    }
+    return drives::RegisterVirtualDrive(canonical);
+}
+
+QChar FirstOpticalDrive()
+{
+    for (const QChar letter : drives::LogicalDriveLetters())
+        if (drives::DriveKind(letter) == drives::TDriveKind::dkOptical)
+            return letter;
+    Fail(QStringLiteral("this machine has no optical drive; name a disc image or folder"));
+    return QChar();
+}
+
+void ListDrives(TVxDiskID &diskId)
+{
+    TCdRoms list;
+    diskId.GetCdRomDrives(list);
+    for (int i = 0; i < list.CdRomCount; ++i) {
+        const TCdRom &cd = list.CdRom[i];
+        const std::optional<drives::TDriveEntry> drive = drives::FindDrive(cd.DriveLetter);
+        std::printf("%c: %s  [%s]  %s\n", static_cast<char>(cd.DriveLetter.unicode()),
+                    qPrintable(cd.Description.simplified()), qPrintable(cd.VendorSpec.trimmed()),
+                    drive ? qPrintable(drive->Path) : "");
+    }
+    if (list.CdRomCount == 0)
+        std::printf("no optical drives (settings file: %s)\n", qPrintable(drives::VirtualDrivesFile()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("discid"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints the CDDB query text of an audio CD or the ID of a DVD."));
+    parser.addHelpOption();
+    const QCommandLineOption dvd(QStringLiteral("dvd"), QStringLiteral("Print the DVD ID instead of the CDDB text."));
+    const QCommandLineOption length(QStringLiteral("length"), QStringLiteral("Digits of the DVD ID: 8, 16, 24 or 32."),
+                                    QStringLiteral("N"), QStringLiteral("32"));
+    const QCommandLineOption lower(QStringLiteral("lower-case"), QStringLiteral("Print the disc ID in lower-case hexadecimal."));
+    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("List the optical drives and exit."));
+    parser.addOptions({dvd, length, lower, list});
+    parser.addPositionalArgument(QStringLiteral("target"),
+                                 QStringLiteral("Drive letter, optical device, disc image (.cue, .iso) or DVD folder."));
+    parser.process(app);
+
+    const QStringList lengths {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")};
+    const qsizetype lengthIndex = lengths.indexOf(parser.value(length));
+    if (lengthIndex < 0)
+        Fail(QStringLiteral("--length must be 8, 16, 24 or 32"));
+    if (parser.positionalArguments().size() > 1)
+        Fail(QStringLiteral("name one target"));
+
+    try {
+        const QChar letter = parser.isSet(list) ? QChar()
+                             : parser.positionalArguments().isEmpty() ? FirstOpticalDrive()
+                                                                      : LetterOf(parser.positionalArguments().first());
+        vcl::TComponent root(nullptr);
+        TVxDiskID *diskId = nullptr;
+        {
+            vcl::TLoadingScope loading(&root);
+            diskId = new TVxDiskID(&root);
+            diskId->SetDiskType(parser.isSet(dvd) ? dtDVD : dtAudioCD);
+            diskId->SetDvdIDLength(static_cast<TDvdIDLen>(lengthIndex));
+        }
+        if (parser.isSet(list)) {
+            ListDrives(*diskId);
+            return 0;
+        }
+        QString text = parser.isSet(dvd) ? diskId->GetDvdID(letter) : diskId->GetCDDBID(letter);
+        if (text.isEmpty())
+            Fail(parser.isSet(dvd) ? QStringLiteral("no VIDEO_TS/VIDEO_TS.IFO on a DVD in drive %1:").arg(letter)
+                                   : QStringLiteral("no CD table of contents could be read from drive %1:").arg(letter));
+        if (parser.isSet(lower))
+            text = text.left(8).toLower() + text.mid(8);
+        std::printf("%s\n", qPrintable(text));
+    } catch (const vcl::Exception &e) {
+        Fail(e.Message());
+    }
+    return 0;
+}
