@@ -115,8 +115,8 @@ int main(int argc, char **argv)
         }
         QString text = parser.isSet(dvd) ? diskId->GetDvdID(letter) : diskId->GetCDDBID(letter);
         if (text.isEmpty())
-            Fail(parser.isSet(dvd) ? QStringLiteral("no VIDEO_TS/VIDEO_TS.IFO on a DVD in drive %1:").arg(letter)
-                                   : QStringLiteral("no CD table of contents could be read from drive %1:").arg(letter));
+            Fail(parser.isSet(dvd) ? QStringLiteral("no VIDEO_TS/VIDEO_TS.IFO on a DVD in drive %1:").arg(letter.toUpper())
+                                   : QStringLiteral("no CD table of contents could be read from drive %1:").arg(letter.toUpper()));
         if (parser.isSet(lower))
             text = text.left(8).toLower() + text.mid(8);
         std::printf("%s\n", qPrintable(text));
