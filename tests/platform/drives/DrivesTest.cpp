@@ -106,6 +106,8 @@ TEST(DriveNamespace, RegistrationGivesLettersAndRefusesBadOnes)
 {
     QTemporaryDir dir;
     const QString cue = MakeCue(dir.path(), "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", 1000);
+    const QString orphanCue = dir.path() + QStringLiteral("/orphan.cue");
+    WriteFile(orphanCue, "FILE \"missing.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
     {
         ScopedDrive first(dir.path(), QLatin1Char('v'));
         EXPECT_EQ(first.Letter(), QLatin1Char('V'));
@@ -123,6 +125,8 @@ TEST(DriveNamespace, RegistrationGivesLettersAndRefusesBadOnes)
             {QLatin1Char('W'), cue, TDriveKind::dkFixed, QStringLiteral("Not a folder: ") + cue},
             {QLatin1Char('W'), dir.path() + QStringLiteral("/cd.bin"), TDriveKind::dkOptical,
              QStringLiteral("Not an ISO 9660 image: ") + dir.path() + QStringLiteral("/cd.bin")},
+            {QLatin1Char('W'), orphanCue, TDriveKind::dkOptical,
+             QStringLiteral("Cannot read the cue sheet or its bin file: ") + orphanCue},
             {QLatin1Char('W'), dir.path() + QStringLiteral("/none"), TDriveKind::dkOptical,
              QStringLiteral("Not a folder, disc image or optical device: ") + dir.path() + QStringLiteral("/none")},
         };
@@ -147,11 +151,15 @@ TEST(DriveNamespace, SettingsFileRegistersDrives)
               "[Optical]\n"
               "R: = " + QFile::encodeName(cue) + "   ; an audio CD image\n"
               "S = " + QFile::encodeName(dir.path()) + "/dvd\n"
+              "U = beside\n" // relative to the settings file's folder
               "T = /no/such/image.iso\n"
               "nonsense line\n"
               "[Fixed]\n"
               "H = " + QFile::encodeName(dir.path()) + "\n");
+    const QString beside = QFileInfo(VirtualDrivesFile()).absolutePath() + QStringLiteral("/beside");
+    QDir().mkpath(beside);
     RefreshDrives();
+    EXPECT_EQ(FindDrive(QLatin1Char('U'))->Path, QFileInfo(beside).canonicalFilePath());
     EXPECT_EQ(FindDrive(QLatin1Char('R'))->Source, TDriveSource::dsCueImage);
     EXPECT_EQ(FindDrive(QLatin1Char('R'))->Path, QFileInfo(cue).canonicalFilePath());
     EXPECT_EQ(FindDrive(QLatin1Char('S'))->Source, TDriveSource::dsFolder);
