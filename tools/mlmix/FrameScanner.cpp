@@ -1,0 +1,212 @@
+#include "FrameScanner.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+#include <libavutil/mathematics.h>
+}
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace mlmix_index {
+
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+};
+struct FrameFreer {
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+struct PacketFreer {
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+
+constexpr AVRational kTime100ns{1, 10000000};
+
+QString ErrorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+char PictureType(AVPictureType type) {
+    switch (type) {
+    case AV_PICTURE_TYPE_I:
+    case AV_PICTURE_TYPE_SI:
+        return 'I';
+    case AV_PICTURE_TYPE_P:
+    case AV_PICTURE_TYPE_SP:
+    case AV_PICTURE_TYPE_S:
+        return 'P';
+    case AV_PICTURE_TYPE_B:
+    case AV_PICTURE_TYPE_BI:
+        return 'B';
+    default:
+        return 0;
+    }
+}
+
+// Where positions start: the video stream's first time stamp, else the container's.
+std::int64_t StreamStart(const AVFormatContext *format, const AVStream *stream) {
+    if (stream->start_time != AV_NOPTS_VALUE)
+        return av_rescale_q(stream->start_time, stream->time_base, kTime100ns);
+    if (format->start_time != AV_NOPTS_VALUE)
+        return av_rescale_q(format->start_time, AV_TIME_BASE_Q, kTime100ns);
+    return 0;
+}
+
+// Stream identification as the container knows it: PIDs in transport streams, stream ids
+// in program streams.
+void DescribeStream(const AVFormatContext *format, const AVStream *stream, mlmix::TIndex &index) {
+    const QByteArray container = format->iformat->name;
+    if (container == "mpegts") {
+        index.Pid = {true, stream->id};
+        for (unsigned p = 0; p < format->nb_programs; ++p) {
+            const AVProgram *program = format->programs[p];
+            for (unsigned s = 0; s < program->nb_stream_indexes; ++s)
+                if (program->stream_index[s] == unsigned(stream->index))
+                    index.ProgramNumber = {true, program->id};
+        }
+    } else if (container.startsWith("mpeg")) {
+        index.StreamId = {true, stream->id};
+    }
+}
+
+class TScan {
+public:
+    TScan(AVFormatContext *format, AVStream *stream, AVCodecContext *codec, mlmix::TIndex &index)
+        : FStream(stream), FCodec(codec), FIndex(index),
+          FStart(StreamStart(format, stream)) {
+        const AVRational rate = av_guess_frame_rate(format, stream, nullptr);
+        if (rate.num > 0 && rate.den > 0)
+            FFrameDuration = av_rescale_q(1, av_inv_q(rate), kTime100ns);
+    }
+
+    // Feeds one packet (null drains the decoder) and takes every frame it gives back.
+    bool Feed(const AVPacket *packet, QString &error) {
+        const int rc = avcodec_send_packet(FCodec, packet);
+        // Damaged packets are skipped; the frames around them still count.
+        if (rc < 0 && rc != AVERROR_INVALIDDATA && rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) {
+            error = "decoding failed: " + ErrorText(rc);
+            return false;
+        }
+        for (;;) {
+            const int got = avcodec_receive_frame(FCodec, FFrame.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
+            if (got == AVERROR_INVALIDDATA) continue;
+            if (got < 0) {
+                error = "decoding failed: " + ErrorText(got);
+                return false;
+            }
+            AddFrame(*FFrame);
+            av_frame_unref(FFrame.get());
+        }
+    }
+
+private:
+    void AddFrame(const AVFrame &frame) {
+        mlmix::TEntry entry;
+        entry.Number = static_cast<std::int32_t>(FIndex.Entries.size());
+        entry.NumberValid = true;
+        entry.PictureType = PictureType(frame.pict_type);
+        if (frame.best_effort_timestamp != AV_NOPTS_VALUE) {
+            entry.Time = av_rescale_q(frame.best_effort_timestamp, FStream->time_base, kTime100ns) - FStart;
+            entry.TimeValid = true;
+        } else if (!FIndex.Entries.empty() && FIndex.Entries.back().TimeValid && FFrameDuration > 0) {
+            entry.Time = FIndex.Entries.back().Time + FFrameDuration; // a frame without a stamp follows on
+            entry.TimeValid = true;
+        }
+        if (frame.pkt_pos >= 0) {
+            entry.Offset = frame.pkt_pos;
+            entry.OffsetValid = true;
+        }
+        FIndex.Entries.push_back(entry);
+    }
+
+    AVStream *FStream;
+    AVCodecContext *FCodec;
+    mlmix::TIndex &FIndex;
+    const std::int64_t FStart;
+    std::int64_t FFrameDuration = 0;
+    FramePtr FFrame{av_frame_alloc()};
+};
+
+} // namespace
+
+bool ScanRecording(const QString &path, mlmix::TFile &file, QString &error) {
+    av_log_set_level(AV_LOG_ERROR); // failures are reported through `error`
+    AVFormatContext *raw = nullptr;
+    int rc = avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr);
+    if (rc < 0) {
+        error = "cannot open " + path + ": " + ErrorText(rc);
+        return false;
+    }
+    FormatPtr format(raw);
+    rc = avformat_find_stream_info(format.get(), nullptr);
+    if (rc < 0) {
+        error = "cannot read the streams of " + path + ": " + ErrorText(rc);
+        return false;
+    }
+    const AVCodec *decoder = nullptr;
+    const int streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (streamIndex < 0 || !decoder) {
+        error = streamIndex == AVERROR_DECODER_NOT_FOUND ? "no decoder for the video stream of " + path
+                                                         : "no video stream in " + path;
+        return false;
+    }
+    AVStream *stream = format->streams[streamIndex];
+    CodecPtr codec(avcodec_alloc_context3(decoder));
+    PacketPtr packet(av_packet_alloc());
+    if (!codec || !packet || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    // Only picture types and time stamps are wanted: skip the costly parts of decoding.
+    codec->skip_idct = AVDISCARD_ALL;
+    codec->skip_loop_filter = AVDISCARD_ALL;
+    codec->thread_count = 0;
+    rc = avcodec_open2(codec.get(), decoder, nullptr);
+    if (rc < 0) {
+        error = "cannot open the video decoder: " + ErrorText(rc);
+        return false;
+    }
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (int(i) != streamIndex) format->streams[i]->discard = AVDISCARD_ALL;
+
+    mlmix::TIndex index;
+    index.TypeCode = "video";
+    DescribeStream(format.get(), stream, index);
+    TScan scan(format.get(), stream, codec.get(), index);
+    while ((rc = av_read_frame(format.get(), packet.get())) >= 0) {
+        const bool ours = packet->stream_index == streamIndex;
+        const bool fed = !ours || scan.Feed(packet.get(), error);
+        av_packet_unref(packet.get());
+        if (!fed) return false;
+    }
+    if (rc != AVERROR_EOF) {
+        error = "reading " + path + " failed: " + ErrorText(rc);
+        return false;
+    }
+    if (!scan.Feed(nullptr, error)) return false;
+    if (index.Entries.empty()) {
+        error = "no video frame of " + path + " could be decoded";
+        return false;
+    }
+    file.MediaFileName = QFileInfo(path).fileName();
+    file.MediaFileTypeCode = QString::fromUtf8(format->iformat->name);
+    file.Indexes = {std::move(index)};
+    return true;
+}
+
+} // namespace mlmix_index

@@ -1,0 +1,50 @@
+// mlmix-index RECORDING [INDEX]: writes the frame index of RECORDING to INDEX, by default
+// beside the recording with its extension replaced by ".mlmix" (where the key-frame puller
+// looks for it). Exit status 0 on success, 1 when scanning or writing fails, 2 on bad usage.
+#include "FrameScanner.h"
+
+#include "outside/MlmixFormat.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString DefaultIndexPath(const QString &recording) {
+    const QFileInfo info(recording);
+    return QDir(info.path()).filePath(info.completeBaseName() + ".mlmix");
+}
+
+int Fail(const QString &text) {
+    std::fprintf(stderr, "mlmix-index: %s\n", qPrintable(text));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 1 || args.size() > 2 || args[0].startsWith('-')) {
+        std::fprintf(stderr, "usage: mlmix-index RECORDING [INDEX]\n");
+        return 2;
+    }
+    const QString recording = args[0];
+    const QString indexPath = args.size() == 2 ? args[1] : DefaultIndexPath(recording);
+
+    mlmix::TFile file;
+    QString error;
+    if (!mlmix_index::ScanRecording(recording, file, error)) return Fail(error);
+    if (FAILED(mlmix::Save(indexPath, file))) return Fail("cannot write " + indexPath);
+
+    const auto &entries = file.Indexes.front().Entries;
+    const auto iFrames = std::count_if(entries.begin(), entries.end(), [](const mlmix::TEntry &e) {
+        return e.PictureType == 'I';
+    });
+    std::printf("%s: %zu frames, %td I-frames\n", qPrintable(indexPath), entries.size(), iFrames);
+    return 0;
+}
