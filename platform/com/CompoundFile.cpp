@@ -31,7 +31,13 @@ struct TGObject {
 
 void EnsureGsf() {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // A damaged file makes the reader's internal checks complain on stderr; the caller
+        // already gets STG_E_DOCFILECORRUPT, so those messages are dropped.
+        g_log_set_handler("libgsf:msole", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                          [](const gchar *, GLogLevelFlags, const gchar *, gpointer) {}, nullptr);
+    });
 }
 
 // CLSIDs in directory entries are stored in the on-disk GUID byte order.
@@ -141,7 +147,8 @@ HRESULT WriteCompoundFile(const QString &path, const TStorageNode &root) {
     if (!outfile.Ptr) return STG_E_WRITEFAULT;
     bool ok = WriteTree(outfile.Ptr, root);
     ok = gsf_output_close(GSF_OUTPUT(outfile.Ptr)) && ok;
-    ok = gsf_output_close(sink.Ptr) && ok;
+    // Closing the outfile closes its sink, which renames the finished file into place.
+    if (!gsf_output_is_closed(sink.Ptr)) ok = gsf_output_close(sink.Ptr) && ok;
     return ok ? S_OK : STG_E_WRITEFAULT;
 }
 

@@ -199,9 +199,12 @@ std::vector<TFilterRegistration> com::MatchingFilters(const TFilterQuery &q) {
     for (const TFilterRegistration &f : r.Filters) {
         if (f.Merit < q.MinMerit) continue;
         const std::vector<GUID> categories = CategoriesOf(f);
+        // Categories marked do-not-use (compressors, capture sources) are searched only when
+        // the floor admits do-not-use filters; ordinary categories always are.
+        const DWORD categoryFloor = std::min<DWORD>(q.MinMerit, MERIT_DO_NOT_USE + 1);
         const bool listed = std::any_of(categories.begin(), categories.end(), [&](const GUID &id) {
             const TCategory *c = r.FindCategory(id);
-            return c && c->Merit >= q.MinMerit;
+            return c && c->Merit >= categoryFloor;
         });
         if (!listed) continue;
         if (!SideMatches(f, false, q.InputNeeded, q.InputTypes, q.InputMedium, q.InputPinCategory, q.Render,

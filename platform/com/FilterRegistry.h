@@ -99,7 +99,8 @@ std::vector<TDeviceEntry> CategoryEntries(REFGUID category);
 // subtype); GUID_NULL in a requested pair matches any registered type.
 struct TFilterQuery {
     bool ExactMatch = false; // true: registered GUID_NULL matches only a requested GUID_NULL
-    DWORD MinMerit = 0;      // filters (and categories) below this merit are left out
+    DWORD MinMerit = 0;      // filters below this merit are left out, and do-not-use
+                             // categories unless the floor is at most MERIT_DO_NOT_USE
     bool InputNeeded = false;
     std::vector<GUID> InputTypes;
     const REGPINMEDIUM *InputMedium = nullptr;
