@@ -30,6 +30,14 @@ QByteArray Sql(const char *beforeTable, const char *afterTable = "")
 
 const char *const kMatchPair = " WHERE FileName = ? AND FilePath = ?";
 
+// Every look-up names a folder and a file, and a listing a folder: without this index each
+// one reads the whole table. The table statement itself stays as it always was, and a
+// catalogue without the index (read-only, or locked while it would be made) still works.
+void AddFileIndex(TConnection &db)
+{
+    db.TryExec(Sql("CREATE INDEX IF NOT EXISTS PlayerTableFileIndex ON ", " (FilePath, FileName)"));
+}
+
 } // namespace
 
 TVxRecordDatabase::TVxRecordDatabase(vcl::TComponent *AOwner) : TComponent(AOwner) {}
@@ -95,10 +103,13 @@ bool TVxRecordDatabase::CheckRecord(TConnection &db, const QString &Filename)
 bool TVxRecordDatabase::CreateRecDBTables()
 {
     const auto db = CreateRecDB();
-    if (!db || db->TableExists(PlayerTable))
+    if (!db)
         return false;
-    db->Exec(CreateTableStatement());
-    return true;
+    const bool created = !db->TableExists(PlayerTable);
+    if (created)
+        db->Exec(CreateTableStatement());
+    AddFileIndex(*db);
+    return created;
 }
 
 void TVxRecordDatabase::ClearRecDBTables()
