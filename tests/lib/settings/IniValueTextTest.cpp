@@ -80,7 +80,8 @@ TEST(SettingsValueText, EveryLocaleReadsBackWhatItWrote)
     TLocaleGuard guard;
     const double floats[] = {0.0,   0.1,    0.1 + 0.2,         -1234567.891, 1e300,  -2.5e-300,
                              1e15,  123456789012345678.0,      std::numeric_limits<double>::denorm_min(),
-                             std::numeric_limits<double>::max(), 3.0, -0.5};
+                             std::numeric_limits<double>::max(), 3.0, -0.5,
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     const struct {
         qint64 day, ms;
     } dates[] = {{0, 0},    {45000, 0},      {45000, 43200000}, {45000, 1234},          {45000, 86399999},
@@ -92,6 +93,7 @@ TEST(SettingsValueText, EveryLocaleReadsBackWhatItWrote)
         const std::string name = locale.name().toStdString();
         for (const double v : floats)
             EXPECT_EQ(FloatFromText(FloatToText(v)), v) << name << " " << FloatToText(v).toStdString();
+        EXPECT_TRUE(std::isnan(FloatFromText(FloatToText(std::nan(""))).value_or(0))) << name;
         for (const auto &d : dates) {
             const TDateTime v = At(d.day, d.ms);
             EXPECT_EQ(DateFromText(DateToText(v)), d.day) << name << " " << DateToText(v).toStdString();

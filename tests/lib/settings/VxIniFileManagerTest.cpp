@@ -4,6 +4,7 @@
 
 #include "vcl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -480,6 +481,11 @@ TEST(SettingsManagerDesign, DesignTimeRecordsOpenAndSkipsTheLocationStep)
     EXPECT_EQ(MessageOf([&] { m.OpenIniFile(); }), "File path not found");
     m.SetDesigning(false);
     EXPECT_FALSE(m.OpenIniFile());
+
+    m.SetDesigning(true);
+    m.SetConsole(true); // the location step runs while designing too
+    m.Load();
+    EXPECT_EQ(m.IniFilePath(), QCoreApplication::applicationDirPath() + "/");
 }
 
 } // namespace
