@@ -30,9 +30,9 @@ std::optional<TDayAndTime> Split(TDateTime value)
     if (whole < kFirstDay || whole > kLastDay)
         return std::nullopt;
     TDayAndTime dt{static_cast<qint64>(whole), std::llround(std::fabs(value - whole) * kMsPerDay)};
-    if (dt.Ms >= kMsPerDay) {
+    if (dt.Ms >= kMsPerDay) { // rounded up to the next midnight
         dt.Ms -= kMsPerDay;
-        dt.Day += value < 0 ? -1 : 1;
+        dt.Day += 1;
     }
     return dt;
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 using vcl::Exception;
@@ -324,7 +325,8 @@ void TVxIniFileManager::SetBinaryStream(const QString &Section, const QString &N
 {
     if (!ValueFile())
         return;
-    QByteArray bytes(Value.Size() - Value.Position(), Qt::Uninitialized);
+    // A stream may be positioned past its end; that leaves nothing to store.
+    QByteArray bytes(std::max<qint64>(0, Value.Size() - Value.Position()), Qt::Uninitialized);
     Value.ReadBuffer(bytes.data(), bytes.size());
     WriteValue(Section, Name, BytesToHex(bytes));
 }

@@ -109,6 +109,7 @@ TEST(SettingsValueText, DateTimesKeepTheMillisecond)
     // a day rounds into the next day.
     EXPECT_EQ(DateTimeFromText(DateTimeToText(At(45000, 1234) + 0.1 / kMsPerDay)), At(45000, 1234));
     EXPECT_EQ(DateTimeToText(45000.9999999999), DateToText(45001));
+    EXPECT_EQ(DateTimeToText(-1.9999999999), DateToText(0)); // 29 Dec 1899 23:59:59.99999
     EXPECT_TRUE(DateTimeToText(std::nan("")).isEmpty());
     EXPECT_TRUE(DateToText(1e12).isEmpty());
 }

@@ -289,6 +289,11 @@ TEST_F(SettingsManager, BinaryValuesGoThroughStreams)
     EXPECT_EQ(plain.Bytes(), QByteArray("\x20\xAB\xFF", 3));
     EXPECT_EQ(plain.Position(), 3);
 
+    source.SetPosition(10); // past the end: an empty value
+    Manager->SetBinaryStream("B", "past", source);
+    EXPECT_EQ(Manager->StringValue("B", "past"), "");
+    EXPECT_EQ(Manager->GetBinaryStream("B", "past", target), 0);
+
     Manager->SetStringValue("B", "odd", "ABC");
     Manager->SetStringValue("B", "lower", "0a0b");
     EXPECT_EQ(Manager->GetBinaryStream("B", "odd", target), 0);
