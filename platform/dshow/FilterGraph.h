@@ -1,0 +1,103 @@
+// The filter graph manager (CLSID_FilterGraph): holds the filters, connects them (directly
+// or through registered filters chosen by merit), drives their states downstream first,
+// forwards seeking to the stream sources, and queues the events filters report.
+// Applications call it from any one thread at a time; filters report events from their
+// streaming threads.
+#pragma once
+
+#include "dshow/EventQueue.h"
+#include "dshow/Interfaces.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TFilterGraph final
+    : public TComObject<IGraphBuilder, IMediaControl, IMediaSeeking, IMediaEventEx, IMediaEventSink> {
+public:
+    TFilterGraph();
+
+    // IFilterGraph
+    HRESULT AddFilter(IBaseFilter *filter, LPCWSTR name) override;
+    HRESULT RemoveFilter(IBaseFilter *filter) override;
+    HRESULT EnumFilters(IEnumFilters **enumerator) override;
+    HRESULT FindFilterByName(LPCWSTR name, IBaseFilter **filter) override;
+    HRESULT ConnectDirect(IPin *output, IPin *input, const AM_MEDIA_TYPE *type) override;
+    HRESULT Disconnect(IPin *pin) override;
+    HRESULT SetDefaultSyncSource() override;
+    // IGraphBuilder
+    HRESULT Connect(IPin *output, IPin *input) override;
+    HRESULT Render(IPin *output) override;
+    HRESULT RenderFile(LPCWSTR file, LPCWSTR playList) override;
+    HRESULT AddSourceFilter(LPCWSTR file, LPCWSTR name, IBaseFilter **filter) override;
+    // IMediaControl
+    HRESULT Run() override;
+    HRESULT Pause() override;
+    HRESULT Stop() override;
+    HRESULT GetState(LONG milliseconds, OAFilterState *state) override;
+    HRESULT StopWhenReady() override;
+    // IMediaSeeking
+    HRESULT GetCapabilities(DWORD *capabilities) override;
+    HRESULT IsFormatSupported(const GUID *format) override;
+    HRESULT GetTimeFormat(GUID *format) override;
+    HRESULT SetTimeFormat(const GUID *format) override;
+    HRESULT GetDuration(LONGLONG *duration) override;
+    HRESULT GetStopPosition(LONGLONG *stop) override;
+    HRESULT GetCurrentPosition(LONGLONG *current) override;
+    HRESULT ConvertTimeFormat(LONGLONG *target, const GUID *targetFormat, LONGLONG source,
+                              const GUID *sourceFormat) override;
+    HRESULT SetPositions(LONGLONG *current, DWORD currentFlags, LONGLONG *stop, DWORD stopFlags) override;
+    HRESULT GetPositions(LONGLONG *current, LONGLONG *stop) override;
+    HRESULT SetRate(double rate) override;
+    HRESULT GetRate(double *rate) override;
+    // IMediaEventEx
+    HRESULT GetEvent(LONG *code, LONG_PTR *param1, LONG_PTR *param2, LONG milliseconds) override;
+    HRESULT WaitForCompletion(LONG milliseconds, LONG *code) override;
+    HRESULT FreeEventParams(LONG code, LONG_PTR param1, LONG_PTR param2) override;
+    HRESULT SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) override;
+    HRESULT SetNotifyFlags(LONG flags) override;
+    HRESULT GetNotifyFlags(LONG *flags) override;
+    // IMediaEventSink
+    HRESULT Notify(LONG code, LONG_PTR param1, LONG_PTR param2) override;
+
+private:
+    ~TFilterGraph() override;
+
+    struct TEntry {
+        ComPtr<IBaseFilter> Filter;
+        std::u16string Name;
+    };
+
+    // Filters ordered so that every filter comes before those upstream of it.
+    std::vector<ComPtr<IBaseFilter>> DownstreamFirst();
+    HRESULT ChangeState(FILTER_STATE target, REFERENCE_TIME start);
+    void StopAll();
+    int CountRenderers();
+    REFERENCE_TIME ClockTime();
+    REFERENCE_TIME StreamTime(); // with FLock held
+    // The pins that answer seeking for each stream source feeding a renderer, one per filter.
+    std::vector<ComPtr<IMediaSeeking>> SeekingPins();
+    HRESULT ToMediaTime(LONGLONG value, const GUID &format, LONGLONG *mediaTime);
+    HRESULT FromMediaTime(LONGLONG mediaTime, LONGLONG *value);
+
+    HRESULT ConnectThrough(IPin *output, IPin *input, int depth);
+    HRESULT RenderFrom(IPin *output, int depth);
+    bool IsUpstreamOf(IBaseFilter *candidate, IPin *pin);
+    void RemoveAndDisconnect(IBaseFilter *filter);
+
+    std::recursive_mutex FLock;
+    std::vector<TEntry> FFilters;
+    ComPtr<IReferenceClock> FClock;
+    FILTER_STATE FState = State_Stopped;
+    REFERENCE_TIME FRunStart = 0;       // clock time of stream time 0 while running
+    REFERENCE_TIME FPausedStreamTime = 0; // stream time frozen by a pause
+    LONGLONG FStartPosition = 0;        // media time at stream time 0
+    LONGLONG FStopPosition = -1;        // -1: the end
+    GUID FTimeFormat = TIME_FORMAT_MEDIA_TIME;
+    double FRate = 1.0;
+    // Counted from streaming threads, which must never wait for the graph's lock.
+    std::atomic<int> FRenderers{0};
+    std::atomic<int> FCompleted{0};
+    TEventQueue FEvents;
+};

@@ -1,0 +1,149 @@
+#include "dshow/Renderer.h"
+
+#include "dshow/Events.h"
+
+#include <chrono>
+
+class TBaseRenderer::TInput final : public TInputPin {
+public:
+    explicit TInput(TBaseRenderer *filter) : TInputPin(filter, u"In"), FOwner(filter) {}
+
+protected:
+    HRESULT CheckMediaType(const TMediaType &type) override { return FOwner->CheckMediaType(type); }
+    HRESULT OnReceive(IMediaSample *sample) override { return FOwner->ReceiveSample(sample); }
+    HRESULT OnEndOfStream() override { return FOwner->ReceiveEndOfStream(); }
+    void OnBeginFlush() override { FOwner->Flushing(true); }
+    void OnEndFlush() override { FOwner->Flushing(false); }
+
+private:
+    TBaseRenderer *FOwner;
+};
+
+TBaseRenderer::TBaseRenderer(const CLSID &clsid) : TBaseFilter(clsid), FInput(std::make_unique<TInput>(this)) {}
+
+TBaseRenderer::~TBaseRenderer() = default;
+
+TBasePin *TBaseRenderer::Pin(int index) { return index == 0 ? FInput.get() : nullptr; }
+
+HRESULT TBaseRenderer::Stop()
+{
+    {
+        std::lock_guard lock(FRenderLock);
+        TBaseFilter::Stop();
+        FCued = false;
+        FEndOfStream = false;
+        FCompleteSent = false;
+        FChanged.notify_all();
+    }
+    FInput->WaitForStreaming();
+    return S_OK;
+}
+
+HRESULT TBaseRenderer::Pause()
+{
+    std::lock_guard lock(FRenderLock);
+    const bool fromStopped = State() == State_Stopped;
+    const HRESULT hr = TBaseFilter::Pause();
+    if (FAILED(hr))
+        return hr;
+    if (fromStopped) {
+        FCued = false;
+        FEndOfStream = false;
+        FCompleteSent = false;
+    }
+    FChanged.notify_all();
+    // Unconnected renderers have nothing to wait for.
+    return FCued || FEndOfStream || !FInput->IsConnected() ? S_OK : S_FALSE;
+}
+
+HRESULT TBaseRenderer::Run(REFERENCE_TIME start)
+{
+    std::lock_guard lock(FRenderLock);
+    const HRESULT hr = TBaseFilter::Run(start);
+    FChanged.notify_all();
+    SendCompleteIfDue();
+    return hr;
+}
+
+HRESULT TBaseRenderer::GetState(DWORD milliseconds, FILTER_STATE *state)
+{
+    if (!state)
+        return E_POINTER;
+    std::unique_lock lock(FRenderLock);
+    *state = State();
+    if (*state != State_Paused || !FInput->IsConnected())
+        return S_OK;
+    const bool ready = FChanged.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                         [this] { return FCued || FEndOfStream || State() != State_Paused; });
+    *state = State();
+    return ready ? S_OK : VFW_S_STATE_INTERMEDIATE;
+}
+
+void TBaseRenderer::SendCompleteIfDue()
+{
+    if (FEndOfStream && !FCompleteSent && State() == State_Running) {
+        FCompleteSent = true;
+        NotifyEvent(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter *>(this)));
+    }
+}
+
+HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
+{
+    std::unique_lock lock(FRenderLock);
+    const auto interrupted = [this] { return FInput->IsFlushing() || State() == State_Stopped; };
+    if (State() == State_Paused && !FCued) {
+        FCued = true;
+        OnCueSample(sample);
+        FChanged.notify_all();
+    }
+    // Held while paused; Run, Stop and flushing wake the wait.
+    while (State() == State_Paused && !interrupted())
+        FChanged.wait_for(lock, std::chrono::milliseconds(50));
+    if (interrupted())
+        return FInput->IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
+
+    REFERENCE_TIME start = 0, stop = 0;
+    ComPtr<IReferenceClock> clock = Clock();
+    if (SyncToClock() && clock && SUCCEEDED(sample->GetTime(&start, &stop))) {
+        // Wait for the clock in short slices, since it need not be the system clock and
+        // the state may change (pause, stop, flush) meanwhile.
+        for (;;) {
+            if (interrupted())
+                return FInput->IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
+            if (State() == State_Paused) {
+                FChanged.wait_for(lock, std::chrono::milliseconds(50));
+                continue;
+            }
+            const double rate = FInput->SegmentRate() > 0 ? FInput->SegmentRate() : 1.0;
+            const REFERENCE_TIME due = StreamStart() + static_cast<REFERENCE_TIME>(static_cast<double>(start) / rate);
+            REFERENCE_TIME now = 0;
+            clock->GetTime(&now);
+            if (now >= due)
+                break;
+            const auto wait = std::chrono::microseconds(std::min<REFERENCE_TIME>((due - now) / 10, 20000));
+            FChanged.wait_for(lock, wait);
+        }
+    }
+    return DoRenderSample(sample);
+}
+
+HRESULT TBaseRenderer::ReceiveEndOfStream()
+{
+    std::lock_guard lock(FRenderLock);
+    FEndOfStream = true;
+    FChanged.notify_all();
+    SendCompleteIfDue();
+    return S_OK;
+}
+
+void TBaseRenderer::Flushing(bool begin)
+{
+    std::lock_guard lock(FRenderLock);
+    if (begin) {
+        FCued = false;
+        FCompleteSent = false;
+    } else {
+        FEndOfStream = false;
+    }
+    FChanged.notify_all();
+}

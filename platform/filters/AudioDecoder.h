@@ -1,0 +1,38 @@
+// The stock audio decoder: compressed audio from the splitter in, interleaved 16-bit PCM
+// (WAVEFORMATEX) out. Runs on the splitter's delivery thread; after a seek it drops the
+// audio that ends before the segment start.
+#pragma once
+
+#include "dshow/TransformFilter.h"
+#include "ffmpeg/AudioConverter.h"
+#include "ffmpeg/Decoder.h"
+
+#include <vector>
+
+PVR_DEFINE_GUID(CLSID_StockAudioDecoder, "{A7657603-34F8-4806-A67D-D145A08DF877}");
+
+class TAudioDecoder final : public TTransformFilter {
+public:
+    TAudioDecoder();
+
+protected:
+    HRESULT CheckInputType(const TMediaType &type) override;
+    HRESULT GetOutputType(int index, TMediaType *type) override;
+    void DecideBufferSize(ALLOCATOR_PROPERTIES *props) override;
+    HRESULT OnInputConnected(const TMediaType &type) override;
+    void OnInputDisconnected() override;
+    HRESULT Receive(IMediaSample *sample) override;
+    HRESULT EndOfStream() override;
+    void EndFlush() override;
+    void NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
+
+private:
+    HRESULT DeliverFrames();
+
+    ff::Decoder FDecoder;
+    ff::AudioConverter FConverter;
+    ff::FramePtr FFrame = ff::MakeFrame();
+    std::vector<uint8_t> FPcm;
+    int FRate = 0, FChannels = 0;
+    int64_t FNextTime = AV_NOPTS_VALUE;
+};

@@ -1,0 +1,156 @@
+#include "FileSource.h"
+
+#include "FormatSniffer.h"
+
+#include "com/Memory.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TFileSource::TOutput final : public TBasePin, public IAsyncReader {
+public:
+    TOutput(TFileSource *filter, const TMediaType &type) : TBasePin(filter, PINDIR_OUTPUT, u"Output"), FOwner(filter), FType(type) {}
+
+    HRESULT QueryInterface(REFIID iid, void **object) override { return TBasePin::QueryInterface(iid, object); }
+    ULONG AddRef() override { return TBasePin::AddRef(); }
+    ULONG Release() override { return TBasePin::Release(); }
+
+    HRESULT SyncRead(LONGLONG position, LONG length, BYTE *buffer) override
+    {
+        return FOwner->ReadAt(position, length, buffer);
+    }
+    HRESULT Length(LONGLONG *total, LONGLONG *available) override
+    {
+        if (!total || !available)
+            return E_POINTER;
+        *total = *available = FOwner->FileLength();
+        return *total >= 0 ? S_OK : E_FAIL;
+    }
+    HRESULT GetMediaType(int index, TMediaType *type) override
+    {
+        if (index != 0)
+            return VFW_S_NO_MORE_ITEMS;
+        *type = FType;
+        return S_OK;
+    }
+
+protected:
+    HRESULT CheckMediaType(const TMediaType &type) override
+    {
+        return type.majortype == MEDIATYPE_Stream ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    bool QueryPinInterface(REFIID iid, void **object) override
+    {
+        if (iid != IidOf<IAsyncReader>())
+            return false;
+        *object = static_cast<IAsyncReader *>(this);
+        return true;
+    }
+
+private:
+    TFileSource *FOwner;
+    TMediaType FType;
+};
+
+TFileSource::TFileSource() : TBaseFilter(CLSID_FileSourceFilter) {}
+
+TFileSource::~TFileSource()
+{
+    if (FFile >= 0)
+        ::close(FFile);
+}
+
+bool TFileSource::QueryExtraInterface(REFIID iid, void **object)
+{
+    if (iid != IidOf<IFileSourceFilter>())
+        return false;
+    *object = static_cast<IFileSourceFilter *>(this);
+    return true;
+}
+
+int TFileSource::PinCount() { return FOutput ? 1 : 0; }
+
+TBasePin *TFileSource::Pin(int index) { return index == 0 ? FOutput.get() : nullptr; }
+
+HRESULT TFileSource::Load(LPCWSTR fileName, const AM_MEDIA_TYPE *type)
+{
+    if (!fileName)
+        return E_POINTER;
+    std::lock_guard lock(FLock);
+    if (FOutput)
+        return E_UNEXPECTED;
+    const QByteArray path = QFile::encodeName(QString::fromUtf16(fileName));
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return errno == ENOENT ? E_FILE_NOT_FOUND : E_ACCESSDENIED;
+    FFile = file;
+    FFileName = fileName;
+
+    TMediaType offered(MEDIATYPE_Stream, GUID_NULL, GUID_NULL);
+    if (type) {
+        offered = TMediaType(*type);
+    } else {
+        BYTE head[4096];
+        const ssize_t n = ::pread(FFile, head, sizeof head, 0);
+        offered.subtype = SniffStreamSubtype(head, n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    offered.fixedSizeSamples = true;
+    offered.sampleSize = 1;
+    FOutput = std::make_unique<TOutput>(this, offered);
+    return S_OK;
+}
+
+HRESULT TFileSource::GetCurFile(LPWSTR *fileName, AM_MEDIA_TYPE *type)
+{
+    if (!fileName)
+        return E_POINTER;
+    std::lock_guard lock(FLock);
+    *fileName = nullptr;
+    if (!FOutput)
+        return E_FAIL;
+    const std::size_t bytes = (FFileName.size() + 1) * sizeof(char16_t);
+    *fileName = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (!*fileName)
+        return E_OUTOFMEMORY;
+    std::copy(FFileName.c_str(), FFileName.c_str() + FFileName.size() + 1, *fileName);
+    if (type) {
+        TMediaType offered;
+        FOutput->GetMediaType(0, &offered);
+        return offered.CopyTo(type);
+    }
+    return S_OK;
+}
+
+HRESULT TFileSource::ReadAt(LONGLONG position, LONG length, BYTE *buffer)
+{
+    if (!buffer)
+        return E_POINTER;
+    if (position < 0 || length < 0)
+        return E_INVALIDARG;
+    LONG done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(FFile, buffer + done, static_cast<size_t>(length - done), position + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return E_FAIL;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<LONG>(n);
+    }
+    return done == length ? S_OK : S_FALSE;
+}
+
+LONGLONG TFileSource::FileLength()
+{
+    struct stat info {};
+    if (FFile < 0 || ::fstat(FFile, &info) != 0)
+        return -1;
+    return info.st_size;
+}

@@ -1,0 +1,5 @@
+#include "NullRenderer.h"
+
+#include "StockFilters.h"
+
+TNullRenderer::TNullRenderer() : TBaseRenderer(CLSID_NullRenderer) {}

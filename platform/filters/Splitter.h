@@ -1,0 +1,68 @@
+// The stock splitter: libavformat reading through the file source's pull pin. Connecting
+// its input probes the container and makes one output pin per audio or video stream.
+// While paused or running, a reader thread demuxes packets into one queue per connected
+// pin and a delivery thread per pin pushes them downstream as time-stamped samples.
+// Seeking (IMediaSeeking on the output pins) flushes downstream, repositions at the key
+// frame before the target and starts a new segment whose time 0 is the target.
+#pragma once
+
+#include "PacketQueue.h"
+
+#include "dshow/BaseFilter.h"
+#include "dshow/Pins.h"
+#include "ffmpeg/Demuxer.h"
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+PVR_DEFINE_GUID(CLSID_StockSplitter, "{C820A3FC-FD90-40FD-BA10-6DFE00E19CC0}");
+
+class TSplitter final : public TBaseFilter {
+public:
+    TSplitter();
+
+    HRESULT Stop() override;
+    HRESULT Pause() override;
+    int PinCount() override;
+    TBasePin *Pin(int index) override;
+
+    // Seeking, shared by all output pins; positions in media time unless frames are chosen.
+    HRESULT GetCapabilities(DWORD *capabilities);
+    HRESULT IsFormatSupported(const GUID &format);
+    HRESULT SetTimeFormat(const GUID &format);
+    GUID TimeFormat();
+    HRESULT GetDuration(LONGLONG *duration);
+    HRESULT GetStopPosition(LONGLONG *stop);
+    HRESULT GetCurrentPosition(LONGLONG *current);
+    HRESULT ConvertTimeFormat(LONGLONG *target, const GUID *targetFormat, LONGLONG source, const GUID *sourceFormat);
+    HRESULT SetPositions(LONGLONG *current, DWORD currentFlags, LONGLONG *stop, DWORD stopFlags);
+    HRESULT SetRate(double rate);
+    double Rate();
+
+private:
+    ~TSplitter() override;
+    class TInput;
+    class TOutput;
+    class TReader;
+
+    HRESULT OpenInput(IPin *source);
+    void CloseInput();
+    void StartStreaming();  // with FLock held
+    void StopStreaming(bool flush); // with FLock held
+    void ReadLoop();
+    void DeliverLoop(TOutput *pin);
+
+    std::unique_ptr<TInput> FInput;
+    std::vector<std::unique_ptr<TOutput>> FOutputs;
+    std::vector<std::unique_ptr<TOutput>> FRetired; // kept so old pin pointers stay valid
+    std::unique_ptr<TReader> FReader;
+    std::unique_ptr<ff::Demuxer> FDemuxer;
+    std::thread FReadThread;
+    bool FStreaming = false;
+
+    LONGLONG FPosition = 0; // media time the next segment starts at
+    LONGLONG FStop = -1;    // -1: to the end
+    double FRate = 1.0;
+    GUID FTimeFormat = TIME_FORMAT_MEDIA_TIME;
+};

@@ -1,0 +1,163 @@
+#include "VideoDecoder.h"
+
+#include "ffmpeg/StreamFormat.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+TVideoDecoder::TVideoDecoder() : TTransformFilter(CLSID_StockVideoDecoder) {}
+
+HRESULT TVideoDecoder::CheckInputType(const TMediaType &type)
+{
+    if (type.majortype != MEDIATYPE_Video || type.formattype != ff::FORMAT_LibavStream)
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    ff::CodecParametersPtr p = ff::ParseStreamFormat(type, nullptr);
+    if (!p || p->codec_type != AVMEDIA_TYPE_VIDEO || p->width <= 0 || p->height <= 0 ||
+        !avcodec_find_decoder(p->codec_id))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    return S_OK;
+}
+
+HRESULT TVideoDecoder::OnInputConnected(const TMediaType &type)
+{
+    ff::CodecParametersPtr p = ff::ParseStreamFormat(type, &FFrameRate);
+    std::string error;
+    if (!p || !FDecoder.Open(p.get(), 0, &error))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    FWidth = p->width;
+    FHeight = p->height;
+    FFormat = p->format >= 0 ? static_cast<AVPixelFormat>(p->format) : AV_PIX_FMT_YUV420P;
+    FFullRange = p->color_range == AVCOL_RANGE_JPEG;
+    if (const int64_t d = ff::FrameDuration(FFrameRate))
+        FFrameDuration = d;
+    return S_OK;
+}
+
+void TVideoDecoder::OnInputDisconnected() { FDecoder.Close(); }
+
+HRESULT TVideoDecoder::GetOutputType(int index, TMediaType *type)
+{
+    if (index != 0)
+        return VFW_S_NO_MORE_ITEMS;
+    *type = ff::RawVideoMediaType(FFormat, FFullRange, FWidth, FHeight, FFrameRate);
+    return S_OK;
+}
+
+void TVideoDecoder::DecideBufferSize(ALLOCATOR_PROPERTIES *props)
+{
+    props->cBuffers = 4;
+    props->cbBuffer = std::max(1, av_image_get_buffer_size(FFormat, FWidth, FHeight, 1));
+}
+
+void TVideoDecoder::NewSegment(REFERENCE_TIME, REFERENCE_TIME, double)
+{
+    FWaitForKey = true;
+    FLastTime = AV_NOPTS_VALUE;
+}
+
+void TVideoDecoder::EndFlush()
+{
+    FDecoder.Flush();
+    FWaitForKey = true;
+    FLastTime = AV_NOPTS_VALUE;
+}
+
+HRESULT TVideoDecoder::Receive(IMediaSample *sample)
+{
+    if (FWaitForKey) {
+        if (sample->IsSyncPoint() != S_OK)
+            return S_OK;
+        FWaitForKey = false;
+    }
+    BYTE *data = nullptr;
+    sample->GetPointer(&data);
+    const LONG length = sample->GetActualDataLength();
+    ff::PacketPtr packet = ff::MakePacket();
+    if (!packet || av_new_packet(packet.get(), length) < 0)
+        return E_OUTOFMEMORY;
+    std::copy_n(data, length, packet->data);
+    REFERENCE_TIME start = 0, stop = 0;
+    packet->pts = SUCCEEDED(sample->GetTime(&start, &stop)) ? start : AV_NOPTS_VALUE;
+    LONGLONG dts = 0, dtsStop = 0;
+    packet->dts = SUCCEEDED(sample->GetMediaTime(&dts, &dtsStop)) ? dts : AV_NOPTS_VALUE;
+    if (sample->IsSyncPoint() == S_OK)
+        packet->flags |= AV_PKT_FLAG_KEY;
+
+    int rc = FDecoder.Send(packet.get());
+    while (rc == AVERROR(EAGAIN)) {
+        const HRESULT hr = DeliverFrames();
+        if (hr != S_OK)
+            return hr;
+        rc = FDecoder.Send(packet.get());
+    }
+    // A damaged packet is skipped; the stream goes on.
+    return DeliverFrames();
+}
+
+HRESULT TVideoDecoder::DeliverFrames()
+{
+    for (;;) {
+        const int rc = FDecoder.Receive(FFrame.get());
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return S_OK;
+        if (rc < 0)
+            return S_OK;
+        const HRESULT hr = DeliverFrame(FFrame.get());
+        av_frame_unref(FFrame.get());
+        if (hr != S_OK)
+            return hr;
+    }
+}
+
+HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
+{
+    int64_t time = frame->best_effort_timestamp;
+    if (time == AV_NOPTS_VALUE)
+        time = FLastTime != AV_NOPTS_VALUE ? FLastTime + FFrameDuration : 0;
+    FLastTime = time;
+    // Frame-accurate segments: pictures before the segment start are decoded only to
+    // reach the first one shown; half a frame of slack absorbs time-stamp rounding.
+    if (time < -FFrameDuration / 2)
+        return S_OK;
+
+    IMediaSample *out = nullptr;
+    HRESULT hr = Output()->GetDeliveryBuffer(&out);
+    if (FAILED(hr))
+        return hr;
+    BYTE *buffer = nullptr;
+    out->GetPointer(&buffer);
+    const int size = av_image_get_buffer_size(FFormat, FWidth, FHeight, 1);
+    bool ok = false;
+    if (frame->format == FFormat && frame->width == FWidth && frame->height == FHeight) {
+        ok = av_image_copy_to_buffer(buffer, out->GetSize(), frame->data, frame->linesize, FFormat, FWidth, FHeight, 1) >= 0;
+    } else {
+        // The stream changed format or size: keep the connected type by converting.
+        uint8_t *planes[4];
+        int strides[4];
+        ok = av_image_fill_arrays(planes, strides, buffer, FFormat, FWidth, FHeight, 1) >= 0 &&
+             frame->width == FWidth && frame->height == FHeight &&
+             FConverter.Convert(frame->data, frame->linesize, FWidth, FHeight, static_cast<AVPixelFormat>(frame->format),
+                                frame->color_range == AVCOL_RANGE_JPEG, planes, strides, FFormat);
+    }
+    if (!ok) {
+        out->Release();
+        return S_OK;
+    }
+    out->SetActualDataLength(size);
+    const REFERENCE_TIME start = time, stop = time + FFrameDuration;
+    out->SetTime(&start, &stop);
+    out->SetSyncPoint(TRUE);
+    hr = Output()->Deliver(out);
+    out->Release();
+    return hr;
+}
+
+HRESULT TVideoDecoder::EndOfStream()
+{
+    // The pictures still inside the decoder come out before the end.
+    FDecoder.Send(nullptr);
+    DeliverFrames();
+    FDecoder.Flush();
+    return TTransformFilter::EndOfStream();
+}

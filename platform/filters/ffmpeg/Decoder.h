@@ -1,0 +1,36 @@
+// One libavcodec decoder (video or audio): packets in, frames out. The decoder filters own
+// one each and call it on the streaming thread that delivers their input, or under the
+// filter's lock while flushing.
+#pragma once
+
+#include "ffmpeg/FFmpegPtr.h"
+
+#include <string>
+
+namespace ff {
+
+class Decoder {
+public:
+    Decoder() = default;
+    Decoder(const Decoder &) = delete;
+    Decoder &operator=(const Decoder &) = delete;
+
+    // Opens a decoder for `parameters`; `threads` 0 lets FFmpeg choose.
+    bool Open(const AVCodecParameters *parameters, int threads, std::string *error);
+    void Close() { FContext.reset(); }
+    bool IsOpen() const { return FContext != nullptr; }
+    const AVCodecContext *Context() const { return FContext.get(); }
+
+    // Sends a packet (nullptr drains); returns 0 or an AVERROR. AVERROR(EAGAIN) means
+    // frames must be received first.
+    int Send(const AVPacket *packet);
+    // Receives the next frame; 0, AVERROR(EAGAIN) when more input is needed, AVERROR_EOF.
+    int Receive(AVFrame *frame);
+    // Drops everything buffered, as after a seek.
+    void Flush();
+
+private:
+    CodecContextPtr FContext;
+};
+
+} // namespace ff

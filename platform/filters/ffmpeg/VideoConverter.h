@@ -1,0 +1,31 @@
+// Pixel-format and size conversion with libswscale. The colour converter filter owns one
+// and calls it on the streaming thread; the context is rebuilt only when the input changes.
+#pragma once
+
+#include "ffmpeg/FFmpegPtr.h"
+
+namespace ff {
+
+class VideoConverter {
+public:
+    VideoConverter() = default;
+    VideoConverter(const VideoConverter &) = delete;
+    VideoConverter &operator=(const VideoConverter &) = delete;
+
+    // Converts `src` (planes and line sizes of a `width` x `height` picture in `format`)
+    // into packed 32-bit BGRA rows of `dstStride` bytes. `bottomUp` writes the last line
+    // first, as device-independent bitmaps store it. False when libswscale refuses.
+    bool ToBgra(const uint8_t *const src[4], const int srcStride[4], int width, int height, AVPixelFormat format,
+                bool fullRange, uint8_t *dst, int dstStride, bool bottomUp);
+    // Converts between any two formats of the same size.
+    bool Convert(const uint8_t *const src[4], const int srcStride[4], int width, int height, AVPixelFormat format,
+                 bool fullRange, uint8_t *const dst[4], const int dstStride[4], AVPixelFormat dstFormat);
+
+private:
+    SwsContextPtr FContext;
+    int FWidth = 0, FHeight = 0;
+    AVPixelFormat FFormat = AV_PIX_FMT_NONE, FDstFormat = AV_PIX_FMT_NONE;
+    bool FFullRange = false;
+};
+
+} // namespace ff
