@@ -262,7 +262,7 @@ void TSplitter::StartStreaming()
     if (FStreaming || !FDemuxer)
         return;
     int64_t from = FPosition;
-    if (FDemuxer->NeedsSearchPreroll() && from > 0)
+    if (FDemuxer->NeedsSearchPreroll())
         from = std::max<int64_t>(0, from - kSearchPreroll);
     FDemuxer->Abort(false);
     FDemuxer->Seek(from);

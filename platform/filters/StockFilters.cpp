@@ -12,6 +12,10 @@
 
 #include "com/FilterRegistry.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <mutex>
 
 namespace {
@@ -45,6 +49,8 @@ void RegisterStockFilters()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Damaged input is normal here; FFmpeg's complaints about it are not news.
+        av_log_set_level(AV_LOG_FATAL);
         Register<TFileSource>(CLSID_FileSourceFilter, "File Source (Async.)", MERIT_UNLIKELY,
                               {PinOf(true, MEDIATYPE_Stream, GUID_NULL)});
         Register<TSplitter>(CLSID_StockSplitter, "Stream Splitter", MERIT_NORMAL,

@@ -104,6 +104,10 @@ int Demuxer::ReadPacket(AVPacket *packet) { return av_read_frame(FContext.get(),
 
 bool Demuxer::Seek(int64_t time)
 {
+    // Searching time stamps can step over the first key frame; the start is byte 0.
+    if (time <= 0 && NeedsSearchPreroll() &&
+        av_seek_frame(FContext.get(), -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD) >= 0)
+        return true;
     const int64_t target = FromTime(FMainStream, std::max<int64_t>(0, time));
     int rc = avformat_seek_file(FContext.get(), FMainStream, INT64_MIN, target, target, 0);
     if (rc < 0)

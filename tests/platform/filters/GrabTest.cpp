@@ -1,0 +1,61 @@
+// Grabs frames from recordings of every container through the engine's automatic
+// connection and compares them with FFmpeg's own decode of the same frame.
+#include "GrabGraph.h"
+#include "MediaFixtures.h"
+
+#include "com/Apartment.h"
+#include "dshow/Uuids.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TContainer {
+    const char *File;
+    int LastFrame; // a frame near the end that every demuxer reaches
+};
+
+class GrabTest : public ::testing::TestWithParam<TContainer> {
+protected:
+    com::TComInitializer FCom;
+};
+
+TEST_P(GrabTest, FramesMatchFfmpegAtStartMiddleAndEnd)
+{
+    ASSERT_FALSE(fixtures::Folder().isEmpty());
+    const QString file = fixtures::Path(GetParam().File);
+    TGrabGraph graph;
+    ASSERT_EQ(graph.Build(file), S_OK);
+    const GUID frames = TIME_FORMAT_FRAME;
+    ASSERT_EQ(graph.Seeking->SetTimeFormat(&frames), S_OK);
+    int width = 0, height = 0;
+    ASSERT_TRUE(graph.FrameSize(width, height));
+
+    for (int index : {0, 250, GetParam().LastFrame, 17}) {
+        SCOPED_TRACE(index);
+        std::vector<std::uint8_t> pixels;
+        ASSERT_TRUE(graph.GrabAt(index, pixels));
+        const std::vector<std::uint8_t> reference = fixtures::ReferenceFrame(file, index);
+        ASSERT_EQ(pixels.size(), reference.size());
+        const fixtures::TDifference d = fixtures::CompareBottomUp(pixels.data(), reference, width, height);
+        EXPECT_LE(d.Mean, 0.05); // neighbouring frames differ by about 4
+        EXPECT_LE(d.Max, 4);
+    }
+    graph.Control->Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, GrabTest,
+                         ::testing::Values(TContainer{"mpeg2.mpg", 295}, TContainer{"mpeg2.ts", 295},
+                                           TContainer{"mpeg1.mpg", 295}, TContainer{"mjpeg.avi", 298},
+                                           TContainer{"h264.mp4", 298}, TContainer{"h264.mkv", 298},
+                                           TContainer{"wmv2.wmv", 298}, TContainer{"flv1.flv", 298},
+                                           TContainer{"pal.dv", 298}),
+                         [](const auto &info) {
+                             std::string name = info.param.File;
+                             for (char &c : name)
+                                 if (c == '.')
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace

@@ -1,0 +1,27 @@
+// Test recordings made at test time by make_fixtures.sh, once per build tree (several
+// test processes may ask at once; a lock file serialises them), and reference frames
+// decoded by the ffmpeg command-line tool for comparison.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace fixtures {
+
+// The folder holding the recordings; empty when the script failed.
+QString Folder();
+QString Path(const char *name);
+
+// Frame `index` of `file` as FFmpeg decodes it: top-down BGRA rows.
+std::vector<std::uint8_t> ReferenceFrame(const QString &file, int index);
+
+// Largest per-channel difference and the mean absolute difference between a bottom-up
+// BGRA picture and a top-down one of the same size.
+struct TDifference {
+    int Max = 255;
+    double Mean = 255;
+};
+TDifference CompareBottomUp(const std::uint8_t *bottomUp, const std::vector<std::uint8_t> &topDown, int width, int height);
+
+} // namespace fixtures
