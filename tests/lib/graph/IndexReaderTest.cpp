@@ -386,4 +386,61 @@ TEST_F(IndexOfRecording, IFramesFollowEvery12Frames) {
     }
 }
 
+// The indexing tool on its own: an explicit index path, a transport stream, bad input.
+class IndexTool : public ::testing::Test {
+protected:
+    int RunTool(const QStringList &args) {
+        QProcess tool;
+        tool.start(MLMIX_INDEX_TOOL, args);
+        if (!tool.waitForFinished(120000)) {
+            tool.kill();
+            return -1;
+        }
+        FErrors = tool.readAllStandardError();
+        return tool.exitCode();
+    }
+
+    com::TComInitializer FCom;
+    QTemporaryDir FDir;
+    QByteArray FErrors;
+};
+
+TEST_F(IndexTool, IndexesATransportStreamToTheGivenPath) {
+    const QString recording = FDir.filePath("rec.ts");
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc2=size=160x120:rate=25:duration=1", "-c:v", "mpeg2video",
+                                           "-g", "12", "-f", "mpegts", recording}),
+              0);
+    const QString index = FDir.filePath("elsewhere.mlmix");
+    ASSERT_EQ(RunTool({recording, index}), 0) << FErrors.constData();
+    EXPECT_FALSE(QFile::exists(FDir.filePath("rec.mlmix")));
+
+    TIndexReader reader(index);
+    EXPECT_EQ(reader.MediaFileTypeCode(), "mpegts");
+    EXPECT_EQ(reader.FrameCount(), 25);
+    ComPtr<IMediaIndex> media = reader.GetMediaIndex(0);
+    ASSERT_TRUE(media);
+    VARIANT_BOOL valid = VARIANT_FALSE;
+    LONG value = 0;
+    EXPECT_EQ(media->Get_IsPIDValid(&valid), S_OK);
+    EXPECT_EQ(valid, VARIANT_TRUE);
+    EXPECT_EQ(media->Get_PID(&value), S_OK);
+    EXPECT_EQ(value, 0x100); // ffmpeg's first elementary stream PID
+    EXPECT_EQ(media->Get_IsProgramNumValid(&valid), S_OK);
+    EXPECT_EQ(valid, VARIANT_TRUE);
+}
+
+TEST_F(IndexTool, RefusesWhatIsNotARecording) {
+    QFile text(FDir.filePath("notes.mpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4000, 'x'));
+    text.close();
+    EXPECT_EQ(RunTool({text.fileName()}), 1);
+    EXPECT_TRUE(FErrors.startsWith("mlmix-index: ")) << FErrors.constData();
+    EXPECT_EQ(RunTool({FDir.filePath("missing.mpg")}), 1);
+    EXPECT_FALSE(QFile::exists(FDir.filePath("notes.mlmix")));
+    EXPECT_FALSE(QFile::exists(FDir.filePath("missing.mlmix")));
+    EXPECT_EQ(RunTool({}), 2);
+}
+
 } // namespace
