@@ -91,9 +91,11 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
 {
     std::unique_lock lock(FRenderLock);
     const auto interrupted = [this] { return FInput->IsFlushing() || State() == State_Stopped; };
-    if (State() == State_Paused && !FCued) {
+    // Any sample in hand lets a pause complete, also one that arrived while running.
+    if (!FCued) {
         FCued = true;
-        OnCueSample(sample);
+        if (State() == State_Paused)
+            OnCueSample(sample);
         FChanged.notify_all();
     }
     // Held while paused; Run, Stop and flushing wake the wait.

@@ -1,0 +1,370 @@
+// The graph manager's state, clock, seeking and event behaviour on real recordings:
+// pause cueing, running against the clock and at other rates, seeking while running,
+// several streams at once, and event notification to a window.
+#include "GrabGraph.h"
+#include "MediaFixtures.h"
+
+#include "com/Apartment.h"
+#include "com/ClassRegistry.h"
+#include "com/FilterRegistry.h"
+#include "dshow/Events.h"
+#include "dshow/Pins.h"
+#include "dshow/Renderer.h"
+#include "dshow/Uuids.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr LONG WM_GRAPHNOTIFY = 0x8000 + 4;
+
+// A window that receives the graph's notification as a posted event, as a player does.
+class TNotifyWidget final : public QWidget, public INotifyWindow {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 4);
+    struct TNotifyEvent : QEvent {
+        TNotifyEvent(LONG message, LONG_PTR instance) : QEvent(kType), Message(message), Instance(instance) {}
+        LONG Message;
+        LONG_PTR Instance;
+    };
+    void PostNotification(LONG message, LONG_PTR instanceData) override
+    {
+        QCoreApplication::postEvent(this, new TNotifyEvent(message, instanceData));
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() != kType)
+            return QWidget::event(e);
+        auto *n = static_cast<TNotifyEvent *>(e);
+        LastMessage = n->Message;
+        LastInstance = n->Instance;
+        ++Posts;
+        return true;
+    }
+    int Posts = 0;
+    LONG LastMessage = 0;
+    LONG_PTR LastInstance = 0;
+};
+
+// Drains the graph's events until `code` arrives or `timeout` passes; returns its param1.
+bool WaitForEvent(IMediaEventEx *events, LONG code, std::chrono::milliseconds timeout, LONG_PTR *param1 = nullptr)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        LONG c = 0;
+        LONG_PTR p1 = 0, p2 = 0;
+        if (events->GetEvent(&c, &p1, &p2, 50) == S_OK) {
+            events->FreeEventParams(c, p1, p2);
+            if (c == code) {
+                if (param1)
+                    *param1 = p1;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class GraphControlTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(fixtures::Folder().isEmpty()); }
+    com::TComInitializer FCom;
+};
+
+TEST_F(GraphControlTest, CompletionIsQueuedAndPostedToTheNotifyWindow)
+{
+    TGrabGraph graph;
+    ASSERT_EQ(graph.Build(fixtures::Path("h264.mp4")), S_OK);
+    ComPtr<IMediaEventEx> events;
+    ASSERT_EQ(graph.Graph.As(&events), S_OK);
+    TNotifyWidget window;
+    ASSERT_EQ(events->SetNotifyFlags(0), S_OK);
+    ASSERT_EQ(events->SetNotifyWindow(&window, WM_GRAPHNOTIFY, 1234), S_OK);
+
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    EXPECT_EQ(events->GetEvent(&code, &p1, &p2, 20), E_ABORT); // nothing yet, and the wait is bounded
+
+    LONGLONG nearEnd = 115000000; // 11.5 s of 12
+    ASSERT_EQ(graph.Seeking->SetPositions(&nearEnd, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    ASSERT_EQ(graph.Control->Run(), S_OK);
+    LONG final = 0;
+    ASSERT_EQ(events->WaitForCompletion(10000, &final), S_OK);
+    EXPECT_EQ(final, EC_COMPLETE);
+
+    QElapsedTimer timer;
+    timer.start();
+    while (window.Posts == 0 && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(window.Posts, 1);
+    EXPECT_EQ(window.LastMessage, WM_GRAPHNOTIFY);
+    EXPECT_EQ(window.LastInstance, 1234);
+    EXPECT_TRUE(WaitForEvent(events.Get(), EC_COMPLETE, 1000ms, &p1));
+    EXPECT_EQ(p1, S_OK);
+
+    // With notifications off, events still queue but nothing is posted.
+    ASSERT_EQ(graph.Control->Stop(), S_OK);
+    events->SetNotifyFlags(AM_MEDIAEVENT_NONOTIFY);
+    const int posts = window.Posts;
+    ASSERT_EQ(graph.Seeking->SetPositions(&nearEnd, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    ASSERT_EQ(graph.Control->Run(), S_OK);
+    EXPECT_TRUE(WaitForEvent(events.Get(), EC_COMPLETE, 10000ms));
+    QApplication::processEvents();
+    EXPECT_EQ(window.Posts, posts);
+    graph.Control->Stop();
+    events->SetNotifyWindow(nullptr, 0, 0);
+}
+
+TEST_F(GraphControlTest, RunningPresentsAgainstTheClockScaledByRate)
+{
+    TGrabGraph graph;
+    ASSERT_EQ(graph.Build(fixtures::Path("mpeg2.mpg")), S_OK);
+    ComPtr<IMediaEventEx> events;
+    graph.Graph.As(&events);
+
+    struct TCase {
+        double Rate;
+        LONGLONG From;
+        double MinSeconds, MaxSeconds; // wall time to play from `From` to the end
+    };
+    // 1.5 s of media: real time at rate 1, a quarter of it at rate 4.
+    for (const TCase &c : {TCase{1.0, 105000000, 1.3, 60.0}, TCase{4.0, 105000000, 0.3, 1.2}}) {
+        SCOPED_TRACE(c.Rate);
+        ASSERT_EQ(graph.Seeking->SetRate(c.Rate), S_OK);
+        LONGLONG from = c.From;
+        ASSERT_EQ(graph.Seeking->SetPositions(&from, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+        ASSERT_TRUE(SUCCEEDED(graph.Control->Pause()));
+        OAFilterState state;
+        ASSERT_EQ(graph.Control->GetState(10000, &state), S_OK);
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(graph.Control->Run(), S_OK);
+        std::this_thread::sleep_for(200ms);
+        LONGLONG position = 0;
+        ASSERT_EQ(graph.Seeking->GetCurrentPosition(&position), S_OK);
+        EXPECT_GT(position, from);
+        ASSERT_TRUE(WaitForEvent(events.Get(), EC_COMPLETE, 60000ms));
+        const double seconds = timer.elapsed() / 1000.0;
+        EXPECT_GE(seconds, c.MinSeconds);
+        EXPECT_LE(seconds, c.MaxSeconds);
+        ASSERT_EQ(graph.Control->Stop(), S_OK);
+    }
+}
+
+TEST_F(GraphControlTest, SeekingWhileRunningFlushesAndRestartsAtTheTarget)
+{
+    TGrabGraph graph;
+    const QString file = fixtures::Path("mpeg2.ts");
+    ASSERT_EQ(graph.Build(file), S_OK);
+    ASSERT_EQ(graph.Control->Run(), S_OK);
+    std::this_thread::sleep_for(300ms);
+    OAFilterState state;
+    ASSERT_EQ(graph.Control->GetState(1000, &state), S_OK);
+    EXPECT_EQ(state, State_Running);
+
+    LONGLONG target = 100000000; // frame 250
+    ASSERT_EQ(graph.Seeking->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    std::this_thread::sleep_for(200ms);
+    LONGLONG position = 0;
+    ASSERT_EQ(graph.Seeking->GetCurrentPosition(&position), S_OK);
+    EXPECT_GE(position, target);
+    EXPECT_LT(position, target + 10000000);
+    ASSERT_EQ(graph.Control->GetState(1000, &state), S_OK);
+    EXPECT_EQ(state, State_Running);
+
+    // Pausing now holds a frame at or just after the target.
+    ASSERT_TRUE(SUCCEEDED(graph.Control->Pause()));
+    ASSERT_EQ(graph.Control->GetState(5000, &state), S_OK);
+    LONGLONG paused = 0;
+    graph.Seeking->GetCurrentPosition(&paused);
+    EXPECT_GE(paused, target);
+    graph.Control->Stop();
+}
+
+TEST_F(GraphControlTest, PauseReportsIntermediateUntilTheFirstSampleArrives)
+{
+    // A renderer fed by nothing never cues; GetState says so within its time-out.
+    class TIdleSource final : public TBaseFilter {
+    public:
+        class TOut final : public TOutputPin {
+        public:
+            explicit TOut(TBaseFilter *f) : TOutputPin(f, u"Out") {}
+            HRESULT GetMediaType(int i, TMediaType *t) override
+            {
+                if (i)
+                    return VFW_S_NO_MORE_ITEMS;
+                *t = TMediaType(MEDIATYPE_Video, MEDIASUBTYPE_RGB32, FORMAT_None);
+                return S_OK;
+            }
+            HRESULT Push()
+            {
+                IMediaSample *s = nullptr;
+                HRESULT hr = GetDeliveryBuffer(&s);
+                if (FAILED(hr))
+                    return hr;
+                const REFERENCE_TIME start = 0, stop = 1;
+                s->SetTime(&start, &stop);
+                hr = Deliver(s);
+                s->Release();
+                return hr;
+            }
+
+        protected:
+            HRESULT CheckMediaType(const TMediaType &) override { return S_OK; }
+            void DecideBufferSize(ALLOCATOR_PROPERTIES *p) override
+            {
+                p->cBuffers = 1;
+                p->cbBuffer = 16;
+            }
+        };
+        TIdleSource() : TBaseFilter(GUID_NULL) { AddPin(Out = new TOut(this)); }
+        TOut *Out;
+    };
+
+    ComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)), S_OK);
+    auto source = MakeComObject<TIdleSource>();
+    ComPtr<IBaseFilter> renderer;
+    ASSERT_EQ(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&renderer)), S_OK);
+    graph->AddFilter(source.Get(), u"Idle");
+    graph->AddFilter(renderer.Get(), u"Null");
+    ASSERT_EQ(graph->Render(source->Out), S_OK);
+    ComPtr<IMediaControl> control;
+    graph.As(&control);
+
+    EXPECT_EQ(control->Pause(), S_FALSE); // the pause goes on in the background
+    OAFilterState state = -1;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(control->GetState(100, &state), VFW_S_STATE_INTERMEDIATE);
+    EXPECT_EQ(state, State_Paused);
+    EXPECT_GE(timer.elapsed(), 90);
+    EXPECT_LT(timer.elapsed(), 2000);
+
+    // The first sample completes the pause; the renderer holds it on this thread, so push
+    // from another one as a streaming thread would.
+    std::thread pusher([&] { source->Out->Push(); });
+    EXPECT_EQ(control->GetState(5000, &state), S_OK);
+    EXPECT_EQ(state, State_Paused);
+    EXPECT_EQ(control->Stop(), S_OK);
+    pusher.join();
+}
+
+// A renderer registered for the test so Render can finish both streams of a recording.
+template <int Kind>
+class TCountingRenderer final : public TBaseRenderer {
+public:
+    TCountingRenderer() : TBaseRenderer(Clsid()) {}
+    static CLSID Clsid()
+    {
+        return Kind == 0 ? PVR_GUID("{0D7F2B2E-2C1B-4C53-9F1E-2B7B7C1A0001}")
+                         : PVR_GUID("{0D7F2B2E-2C1B-4C53-9F1E-2B7B7C1A0002}");
+    }
+    static std::atomic<int> Rendered;
+
+protected:
+    HRESULT CheckMediaType(const TMediaType &t) override
+    {
+        if (Kind == 0)
+            return t.majortype == MEDIATYPE_Video && t.subtype == MEDIASUBTYPE_RGB32 ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+        return t.majortype == MEDIATYPE_Audio && t.subtype == MEDIASUBTYPE_PCM ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT DoRenderSample(IMediaSample *) override
+    {
+        ++Rendered;
+        return S_OK;
+    }
+};
+template <int Kind>
+std::atomic<int> TCountingRenderer<Kind>::Rendered{0};
+
+com::TFilterRegistration RendererRegistration(const CLSID &clsid, const GUID &major, const GUID &sub, const char *name)
+{
+    com::TFilterRegistration r;
+    r.Clsid = clsid;
+    r.FriendlyName = name;
+    r.Merit = MERIT_NORMAL;
+    com::TRegFilterPin pin;
+    pin.Rendered = true;
+    pin.MediaTypes.push_back({major, sub});
+    r.Pins.push_back(pin);
+    return r;
+}
+
+TEST_F(GraphControlTest, RenderFileBuildsEveryStreamAndBothRenderersFinish)
+{
+    using TVideo = TCountingRenderer<0>;
+    using TAudio = TCountingRenderer<1>;
+    com::TScopedFilterRegistration video(RendererRegistration(TVideo::Clsid(), MEDIATYPE_Video, MEDIASUBTYPE_RGB32, "Test Video"),
+                                         com::ClassFactoryOf<TVideo>());
+    com::TScopedFilterRegistration audio(RendererRegistration(TAudio::Clsid(), MEDIATYPE_Audio, MEDIASUBTYPE_PCM, "Test Audio"),
+                                         com::ClassFactoryOf<TAudio>());
+    for (const char *name : {"mpeg2.mpg", "h264.mkv", "wmv2.wmv", "mjpeg.avi"}) {
+        SCOPED_TRACE(name);
+        ComPtr<IGraphBuilder> graph;
+        ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)), S_OK);
+        ASSERT_EQ(graph->RenderFile(fixtures::Path(name).toStdU16String().c_str(), nullptr), S_OK);
+        ComPtr<IBaseFilter> found;
+        EXPECT_EQ(graph->FindFilterByName(u"Test Video", &found), S_OK);
+        EXPECT_EQ(graph->FindFilterByName(u"Test Audio", &found), S_OK);
+
+        ComPtr<IMediaControl> control;
+        ComPtr<IMediaSeeking> seeking;
+        ComPtr<IMediaEventEx> events;
+        graph.As(&control);
+        graph.As(&seeking);
+        graph.As(&events);
+        LONGLONG from = 110000000;
+        ASSERT_EQ(seeking->SetPositions(&from, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+        TVideo::Rendered = 0;
+        TAudio::Rendered = 0;
+        control->Pause();
+        OAFilterState state;
+        ASSERT_EQ(control->GetState(10000, &state), S_OK); // both renderers cued
+        ASSERT_EQ(control->Run(), S_OK);
+        EXPECT_TRUE(WaitForEvent(events.Get(), EC_COMPLETE, 20000ms)); // one completion for both
+        EXPECT_GT(TVideo::Rendered.load(), 10);
+        EXPECT_GT(TAudio::Rendered.load(), 5);
+        control->Stop();
+    }
+}
+
+TEST_F(GraphControlTest, TimeFormatsDurationAndFramePositions)
+{
+    TGrabGraph graph;
+    ASSERT_EQ(graph.Build(fixtures::Path("mjpeg.avi")), S_OK);
+    GUID format = GUID_NULL;
+    graph.Seeking->GetTimeFormat(&format);
+    EXPECT_EQ(format, TIME_FORMAT_MEDIA_TIME);
+    LONGLONG duration = 0;
+    ASSERT_EQ(graph.Seeking->GetDuration(&duration), S_OK);
+    EXPECT_NEAR(static_cast<double>(duration), 120000000.0, 400000.0);
+    EXPECT_EQ(graph.Seeking->IsFormatSupported(&TIME_FORMAT_FRAME), S_OK);
+    ASSERT_EQ(graph.Seeking->SetTimeFormat(&TIME_FORMAT_FRAME), S_OK);
+    ASSERT_EQ(graph.Seeking->GetDuration(&duration), S_OK);
+    EXPECT_EQ(duration, 300);
+    LONGLONG mediaTime = 0;
+    ASSERT_EQ(graph.Seeking->ConvertTimeFormat(&mediaTime, &TIME_FORMAT_MEDIA_TIME, 250, nullptr), S_OK);
+    EXPECT_EQ(mediaTime, 100000000);
+    LONGLONG frame = 120;
+    ASSERT_EQ(graph.Seeking->SetPositions(&frame, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    LONGLONG current = 0;
+    ASSERT_EQ(graph.Seeking->GetCurrentPosition(&current), S_OK);
+    EXPECT_EQ(current, 120);
+    // The time format changes only while stopped.
+    graph.Control->Pause();
+    EXPECT_EQ(graph.Seeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME), VFW_E_NOT_STOPPED);
+    graph.Control->Stop();
+}
+
+} // namespace
