@@ -112,14 +112,8 @@ bool WriteTree(GsfOutfile *dir, const TStorageNode &node) {
 
 } // namespace
 
-HRESULT ReadCompoundFile(const QString &path, TStorageNode &root) {
-    const QFileInfo info(path);
-    if (!info.exists()) return info.dir().exists() ? STG_E_FILENOTFOUND : STG_E_PATHNOTFOUND;
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) return STG_E_ACCESSDENIED;
-    const QByteArray bytes = file.readAll();
+HRESULT ReadCompoundBytes(const QByteArray &bytes, TStorageNode &root) {
     if (bytes.size() < 8 || std::memcmp(bytes.constData(), kSignature, 8) != 0) return STG_E_FILEALREADYEXISTS;
-
     EnsureGsf();
     TGObject<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
                                                   bytes.size(), FALSE));
@@ -131,6 +125,14 @@ HRESULT ReadCompoundFile(const QString &path, TStorageNode &root) {
     if (!ReadTree(infile.Ptr, tree, 0)) return STG_E_DOCFILECORRUPT;
     root = std::move(tree);
     return S_OK;
+}
+
+HRESULT ReadCompoundFile(const QString &path, TStorageNode &root) {
+    const QFileInfo info(path);
+    if (!info.exists()) return info.dir().exists() ? STG_E_FILENOTFOUND : STG_E_PATHNOTFOUND;
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) return STG_E_ACCESSDENIED;
+    return ReadCompoundBytes(file.readAll(), root);
 }
 
 HRESULT WriteCompoundFile(const QString &path, const TStorageNode &root) {

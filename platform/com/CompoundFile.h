@@ -4,6 +4,7 @@
 
 #include "com/MemoryStream.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@ struct TStorageNode {
 
 // S_OK with the tree, or the failure StgOpenStorage reports.
 HRESULT ReadCompoundFile(const QString &path, TStorageNode &root);
+// The same over the file's bytes: STG_E_FILEALREADYEXISTS without the compound-file
+// signature, STG_E_DOCFILECORRUPT when the structure cannot be read.
+HRESULT ReadCompoundBytes(const QByteArray &bytes, TStorageNode &root);
 // S_OK, or STG_E_WRITEFAULT / STG_E_ACCESSDENIED / STG_E_PATHNOTFOUND.
 HRESULT WriteCompoundFile(const QString &path, const TStorageNode &root);
 

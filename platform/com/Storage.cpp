@@ -62,7 +62,7 @@ public:
         if (!stream) return STG_E_INVALIDPOINTER;
         *stream = nullptr;
         QString text;
-        if (HRESULT hr = CheckName(name, text); FAILED(hr)) return hr == STG_E_INVALIDNAME ? STG_E_FILENOTFOUND : hr;
+        if (HRESULT hr = CheckName(name, text); FAILED(hr)) return hr;
         if (reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
         if ((mode & kShareMask) != STGM_SHARE_EXCLUSIVE || (mode & STGM_CREATE)) return STG_E_INVALIDFLAG;
         if (Writes(mode) && !FWritable) return STG_E_ACCESSDENIED;
