@@ -1,0 +1,52 @@
+#include "outside/ElecardFilters.h"
+
+#include "outside/OutsideClasses.h"
+
+#include <algorithm>
+
+namespace outside {
+
+namespace {
+
+TModuleSettings::TCheck OneOf(std::initializer_list<ULONG> allowed) {
+    std::vector<ULONG> values(allowed);
+    return [values](ULONG value, ULONG) {
+        return std::find(values.begin(), values.end(), value) != values.end() ? S_OK : E_INVALIDARG;
+    };
+}
+
+} // namespace
+
+TElecardDemux::TElecardDemux() : TBaseFilter(CLSID_IEMPGDMX) {
+    FSettings.DefineSwitch(EMPGDMX_INIT_MODE, true);
+    FSettings.DefineSwitch(EMPGDMX_DISABLE_NAVIGATION, false);
+    FSettings.DefineSwitch(EMPGDMX_DISABLE_NAVIGATIONINITSCAN, false);
+    FSettings.DefineSwitch(EMPGDMX_DISABLE_ACCURATENAVIGATION, false);
+    FSettings.DefineSwitch(EMPGDMX_ALWAYS_PTS_NAVIGATION, false);
+    FSettings.DefineNumber(EMPGDMX_INIT_DATA_LENGTH, 16 * 1024 * 1024,
+                           [](ULONG value, ULONG) { return value > 0 ? S_OK : E_INVALIDARG; });
+}
+
+bool TElecardDemux::QueryExtraInterface(REFIID iid, void **object) {
+    return com_detail::FindInterface<TElecardDemux, IModuleConfig, IIndexConfig>(this, iid, object);
+}
+
+TElecardDecoder::TElecardDecoder() : TBaseFilter(CLSID_IEM2VD) {
+    // The output picture size is agreed when the output connects, so it can only change
+    // while the decoder is stopped.
+    const TModuleSettings::TCheck sizes = OneOf({kElecardFullSize, kElecardHalfSize});
+    FSettings.DefineNumber(EM2VD_Resolution, kElecardFullSize, [this, sizes](ULONG value, ULONG applied) {
+        if (value != applied && State() != State_Stopped) return VFW_E_NOT_STOPPED;
+        return sizes(value, applied);
+    });
+    FSettings.DefineNumber(EM2VD_Deinterlace, kElecardNoDeinterlace, OneOf({0, 1, kElecardBlendFields}));
+    FSettings.DefineNumber(EM2VD_FormatVideoInfo, kElecardVideoInfo2, OneOf({kElecardVideoInfo2, kElecardVideoInfo}));
+    // There is no decoding hardware to use; the switch is kept and reported as set.
+    FSettings.DefineNumber(EM2VD_HardwareAcceleration, 0, OneOf({0, 1}));
+}
+
+bool TElecardDecoder::QueryExtraInterface(REFIID iid, void **object) {
+    return com_detail::FindInterface<TElecardDecoder, IModuleConfig>(this, iid, object);
+}
+
+} // namespace outside

@@ -1,0 +1,55 @@
+// Stand-ins for the Elecard MPEG demultiplexer (CLSID_IEMPGDMX) and MPEG-2 video decoder
+// (CLSID_IEM2VD), configured through IModuleConfig; the demultiplexer also seeks through a
+// frame index it is handed (IIndexConfig).
+#pragma once
+
+#include "dshow/BaseFilter.h"
+#include "outside/IndexSeeking.h"
+#include "outside/ModuleSettings.h"
+
+namespace outside {
+
+// EM2VD_Resolution: full size, or half width and height.
+inline constexpr ULONG kElecardFullSize = 0;
+inline constexpr ULONG kElecardHalfSize = 3;
+// EM2VD_Deinterlace: none, weave the fields, or blend them.
+inline constexpr ULONG kElecardNoDeinterlace = 0;
+inline constexpr ULONG kElecardBlendFields = 2;
+// EM2VD_FormatVideoInfo: output format block.
+inline constexpr ULONG kElecardVideoInfo2 = 1;
+inline constexpr ULONG kElecardVideoInfo = 2;
+
+class TElecardDemux : public TBaseFilter, public IModuleConfig, public IIndexConfig {
+public:
+    TElecardDemux();
+    PVR_FORWARD_UNKNOWN(TBaseFilter)
+
+    HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
+    HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
+    HRESULT UseIndex(IMediaIndex *index) override { return FSeeking.UseIndex(index); }
+    HRESULT CanUseIndex() override { return FSeeking.CanUseIndex(); }
+
+    TModuleSettings &Settings() { return FSettings; }
+
+protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
+
+    TModuleSettings FSettings;
+    TIndexSeeking FSeeking{kSeekBitRate};
+};
+
+class TElecardDecoder : public TBaseFilter, public IModuleConfig {
+public:
+    TElecardDecoder();
+    PVR_FORWARD_UNKNOWN(TBaseFilter)
+
+    HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
+    HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
+
+protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
+
+    TModuleSettings FSettings;
+};
+
+} // namespace outside

@@ -1,0 +1,41 @@
+#include "outside/FFDShowDecoder.h"
+
+#include "outside/OutsideClasses.h"
+
+namespace outside {
+
+TFFDShowDecoder::TFFDShowDecoder() : TBaseFilter(CLSID_ffdshowVideo) {}
+
+HRESULT TFFDShowDecoder::getParam(UINT id, INT *value) {
+    if (!value) return E_POINTER;
+    std::lock_guard lock(FLock);
+    const auto found = FParams.find(id);
+    if (found == FParams.end()) return E_INVALIDARG;
+    *value = found->second;
+    return S_OK;
+}
+
+HRESULT TFFDShowDecoder::putParam(UINT id, INT value) {
+    {
+        std::lock_guard lock(FLock);
+        FParams[id] = value;
+    }
+    Record(id, value, S_OK);
+    return S_OK;
+}
+
+void TFFDShowDecoder::Record(UINT id, INT value, HRESULT result) {
+    std::lock_guard lock(FLock);
+    FJournal.push_back({id, value, result});
+}
+
+std::vector<TParamWrite> TFFDShowDecoder::Journal() {
+    std::lock_guard lock(FLock);
+    return FJournal;
+}
+
+bool TFFDShowDecoder::QueryExtraInterface(REFIID iid, void **object) {
+    return com_detail::FindInterface<TFFDShowDecoder, IffDecoder>(this, iid, object);
+}
+
+} // namespace outside

@@ -1,0 +1,43 @@
+// Stand-in for the ffdshow video decoder (CLSID_ffdshowVideo): a store of numbered
+// parameters (IffDecoder). Every write is journalled in order with its result, so a
+// settings dialog (or a test) can see what a client asked.
+#pragma once
+
+#include "dshow/BaseFilter.h"
+#include "outside/ConfigInterfaces.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace outside {
+
+struct TParamWrite {
+    UINT Id = 0;
+    INT Value = 0;
+    HRESULT Result = S_OK;
+    friend bool operator==(const TParamWrite &, const TParamWrite &) = default;
+};
+
+class TFFDShowDecoder : public TBaseFilter, public IffDecoder {
+public:
+    TFFDShowDecoder();
+    PVR_FORWARD_UNKNOWN(TBaseFilter)
+
+    // E_INVALIDARG for a parameter never written.
+    HRESULT getParam(UINT id, INT *value) override;
+    HRESULT putParam(UINT id, INT value) override;
+
+    std::vector<TParamWrite> Journal();
+
+protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
+    // Records one write and its result.
+    void Record(UINT id, INT value, HRESULT result);
+
+    std::mutex FLock;
+    std::map<UINT, INT> FParams;
+    std::vector<TParamWrite> FJournal;
+};
+
+} // namespace outside

@@ -1,0 +1,68 @@
+#include "outside/IndexSeeking.h"
+
+namespace outside {
+
+namespace {
+bool IsMethod(LONG method) { return method >= kSeekImpossible && method <= kSeekIndex; }
+}
+
+TIndexSeeking::~TIndexSeeking() {
+    if (FIndex) FIndex->UnlockIndex();
+}
+
+HRESULT TIndexSeeking::UseIndex(IMediaIndex *index) {
+    LONG count = 0;
+    if (index && (FAILED(index->Get_EntriesCount(&count)) || count <= 0))
+        return E_INVALIDARG;
+    std::lock_guard lock(FLock);
+    if (FIndex) FIndex->UnlockIndex();
+    FIndex = index;
+    if (FIndex) FIndex->LockIndex();
+    FMethod = FIndex ? kSeekIndex : FDefault;
+    return S_OK;
+}
+
+HRESULT TIndexSeeking::CanUseIndex() {
+    std::lock_guard lock(FLock);
+    return FIndex ? S_OK : S_FALSE;
+}
+
+HRESULT TIndexSeeking::GetSeekMethod(LONG *method) {
+    if (!method) return E_POINTER;
+    std::lock_guard lock(FLock);
+    *method = FMethod;
+    return S_OK;
+}
+
+HRESULT TIndexSeeking::UseSeekMethod(LONG method) {
+    std::lock_guard lock(FLock);
+    if (!IsMethod(method) || (method == kSeekIndex && !FIndex)) return E_INVALIDARG;
+    FMethod = method;
+    return S_OK;
+}
+
+HRESULT TIndexSeeking::GetDefaultMethod(LONG *method) {
+    if (!method) return E_POINTER;
+    std::lock_guard lock(FLock);
+    *method = FDefault;
+    return S_OK;
+}
+
+HRESULT TIndexSeeking::SetDefaultMethod(LONG method) {
+    if (!IsMethod(method) || method == kSeekIndex) return E_INVALIDARG;
+    std::lock_guard lock(FLock);
+    FDefault = method;
+    return S_OK;
+}
+
+ComPtr<IMediaIndex> TIndexSeeking::Index() {
+    std::lock_guard lock(FLock);
+    return FIndex;
+}
+
+LONG TIndexSeeking::Method() {
+    std::lock_guard lock(FLock);
+    return FMethod;
+}
+
+} // namespace outside

@@ -1,0 +1,43 @@
+// The index and seek-method state shared by the Moonlight and Elecard demultiplexer
+// stand-ins (IIndexConfig, ISeekProps). Configuration calls come from the thread that
+// builds the graph; the streaming side reads the state under the same lock.
+#pragma once
+
+#include "com/ComPtr.h"
+#include "outside/ConfigInterfaces.h"
+
+#include <mutex>
+
+namespace outside {
+
+enum TSeekMethodValue : LONG { kSeekImpossible = 0, kSeekBitRate = 1, kSeekPTS = 2, kSeekIndex = 3 };
+
+class TIndexSeeking {
+public:
+    explicit TIndexSeeking(LONG defaultMethod) : FMethod(defaultMethod), FDefault(defaultMethod) {}
+    TIndexSeeking(const TIndexSeeking &) = delete;
+    TIndexSeeking &operator=(const TIndexSeeking &) = delete;
+    ~TIndexSeeking();
+
+    // An index with no entries cannot drive seeking (E_INVALIDARG); taking one switches to
+    // seeking by index, dropping it falls back on the default method.
+    HRESULT UseIndex(IMediaIndex *index);
+    HRESULT CanUseIndex();
+    HRESULT GetSeekMethod(LONG *method);
+    // Seeking by index needs an index in use.
+    HRESULT UseSeekMethod(LONG method);
+    HRESULT GetDefaultMethod(LONG *method);
+    // The default is a method that needs nothing handed in, so not seeking by index.
+    HRESULT SetDefaultMethod(LONG method);
+
+    ComPtr<IMediaIndex> Index();
+    LONG Method();
+
+private:
+    std::mutex FLock;
+    ComPtr<IMediaIndex> FIndex;
+    LONG FMethod;
+    LONG FDefault;
+};
+
+} // namespace outside

@@ -1,0 +1,85 @@
+#include "outside/KorvelFilters.h"
+
+#include "outside/OutsideClasses.h"
+
+namespace outside {
+
+namespace {
+
+HRESULT PutText(const QString &text, BSTR *out) {
+    if (!out) return E_POINTER;
+    *out = SysAllocQString(text);
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+} // namespace
+
+HRESULT TCacheSizes::Get(DWORD *video, DWORD *audio) {
+    if (!video || !audio) return E_POINTER;
+    std::lock_guard lock(FLock);
+    *video = FVideo;
+    *audio = FAudio;
+    return S_OK;
+}
+
+HRESULT TCacheSizes::Set(const DWORD *video, const DWORD *audio) {
+    if (!video || !audio) return E_POINTER;
+    // A queue needs room for at least one sample.
+    if (*video < 1 || *video > kMaxCacheSize || *audio < 1 || *audio > kMaxCacheSize) return E_INVALIDARG;
+    std::lock_guard lock(FLock);
+    FVideo = *video;
+    FAudio = *audio;
+    return S_OK;
+}
+
+TKorvelMpegSplitter::TKorvelMpegSplitter() : TBaseFilter(CLSID_mp2Split) {}
+
+HRESULT TKorvelMpegSplitter::SetIndexName(LPCOLESTR name) {
+    if (!name) return E_POINTER;
+    std::lock_guard lock(FIndexLock);
+    FIndexName = QString::fromUtf16(name);
+    return S_OK;
+}
+
+HRESULT TKorvelMpegSplitter::GetIndexName(BSTR *name) {
+    std::lock_guard lock(FIndexLock);
+    return PutText(FIndexName, name);
+}
+
+HRESULT TKorvelMpegSplitter::SetIndexExt(LPCOLESTR extension) {
+    if (!extension) return E_POINTER;
+    std::lock_guard lock(FIndexLock);
+    FIndexExt = QString::fromUtf16(extension);
+    return S_OK;
+}
+
+HRESULT TKorvelMpegSplitter::GetIndexExt(BSTR *extension) {
+    std::lock_guard lock(FIndexLock);
+    return PutText(FIndexExt, extension);
+}
+
+HRESULT TKorvelMpegSplitter::GetIndexMode(LONG *mode) {
+    if (!mode) return E_POINTER;
+    std::lock_guard lock(FIndexLock);
+    *mode = FIndexMode;
+    return S_OK;
+}
+
+HRESULT TKorvelMpegSplitter::SetIndexMode(LONG mode) {
+    if (mode < kIndexOnConnect || mode > kBuiltIn) return E_INVALIDARG;
+    std::lock_guard lock(FIndexLock);
+    FIndexMode = mode;
+    return S_OK;
+}
+
+bool TKorvelMpegSplitter::QueryExtraInterface(REFIID iid, void **object) {
+    return com_detail::FindInterface<TKorvelMpegSplitter, IMpegSplitter>(this, iid, object);
+}
+
+TKorvelAviSplitter::TKorvelAviSplitter() : TBaseFilter(CLSID_AviSplit) {}
+
+bool TKorvelAviSplitter::QueryExtraInterface(REFIID iid, void **object) {
+    return com_detail::FindInterface<TKorvelAviSplitter, IAviSplitter>(this, iid, object);
+}
+
+} // namespace outside

@@ -1,0 +1,70 @@
+// Stand-ins for the Korvel MPEG-2 splitter (CLSID_mp2Split, IMpegSplitter) and AVI
+// splitter (CLSID_AviSplit, IAviSplitter): read-ahead queue sizes, and for the MPEG-2
+// splitter how it indexes the file it reads.
+#pragma once
+
+#include "dshow/BaseFilter.h"
+#include "outside/ConfigInterfaces.h"
+
+#include <QString>
+#include <mutex>
+
+namespace outside {
+
+// Queue sizes (samples) a new splitter starts with, and the largest accepted.
+inline constexpr DWORD kDefaultCacheSize = 8;
+inline constexpr DWORD kMaxCacheSize = 255;
+// IMpegSplitter index modes.
+enum TKorvelIndexMode : LONG { kIndexOnConnect = 0, kIndexFile = 1, kUseBitRate = 2, kNoSeeking = 3, kBuiltIn = 4 };
+
+// The two queue sizes, checked together: neither changes unless both are accepted.
+class TCacheSizes {
+public:
+    HRESULT Get(DWORD *video, DWORD *audio);
+    HRESULT Set(const DWORD *video, const DWORD *audio);
+
+private:
+    std::mutex FLock;
+    DWORD FVideo = kDefaultCacheSize;
+    DWORD FAudio = kDefaultCacheSize;
+};
+
+class TKorvelMpegSplitter : public TBaseFilter, public IMpegSplitter {
+public:
+    TKorvelMpegSplitter();
+    PVR_FORWARD_UNKNOWN(TBaseFilter)
+
+    HRESULT SetIndexName(LPCOLESTR name) override;
+    HRESULT GetIndexName(BSTR *name) override;
+    HRESULT SetIndexExt(LPCOLESTR extension) override;
+    HRESULT GetIndexExt(BSTR *extension) override;
+    HRESULT GetIndexMode(LONG *mode) override;
+    HRESULT SetIndexMode(LONG mode) override;
+    HRESULT GetCacheSize(DWORD *video, DWORD *audio) override { return FCache.Get(video, audio); }
+    HRESULT SetCacheSize(const DWORD *video, const DWORD *audio) override { return FCache.Set(video, audio); }
+
+protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
+
+    std::mutex FIndexLock;
+    QString FIndexName;
+    QString FIndexExt = QStringLiteral(".idx");
+    LONG FIndexMode = kBuiltIn;
+    TCacheSizes FCache;
+};
+
+class TKorvelAviSplitter : public TBaseFilter, public IAviSplitter {
+public:
+    TKorvelAviSplitter();
+    PVR_FORWARD_UNKNOWN(TBaseFilter)
+
+    HRESULT GetCacheSize(DWORD *video, DWORD *audio) override { return FCache.Get(video, audio); }
+    HRESULT SetCacheSize(const DWORD *video, const DWORD *audio) override { return FCache.Set(video, audio); }
+
+protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
+
+    TCacheSizes FCache;
+};
+
+} // namespace outside

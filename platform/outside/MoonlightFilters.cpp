@@ -1,0 +1,46 @@
+#include "outside/MoonlightFilters.h"
+
+#include "outside/OutsideClasses.h"
+
+namespace outside {
+
+namespace {
+
+TMoonlightSettings::TCheck OneOf(std::initializer_list<ULONG> allowed, const char *what) {
+    std::vector<ULONG> values(allowed);
+    return [values, what](ULONG value, ULONG) {
+        for (ULONG v : values)
+            if (v == value) return QString();
+        return QStringLiteral("%1 %2 is not supported").arg(QLatin1String(what)).arg(value);
+    };
+}
+
+} // namespace
+
+TMoonlightDemux::TMoonlightDemux() : TBaseFilter(CLSID_MPEG2Dmx) {
+    FSettings.Define(ML_MPEG2DMX_SEEKONFILTER_SUPPORT, 1, [](ULONG, ULONG) { return QString(); }, true);
+}
+
+bool TMoonlightDemux::QueryExtraInterface(REFIID iid, void **object) {
+    return com_detail::FindInterface<TMoonlightDemux, IMoonlightConfig, IIndexConfig, ISeekProps>(this, iid, object);
+}
+
+TMoonlightDecoder::TMoonlightDecoder() : TBaseFilter(CLSID_MpegVideoDecoder) {
+    FSettings.Define(GUID_M2VD_QUALITY, kAllFrames, OneOf({kAllFrames, kIFramesOnly, kIPFrames, kIPBFrames}, "Quality"));
+    // The output picture size is agreed when the output connects, so it can only change
+    // while the decoder is stopped.
+    const TMoonlightSettings::TCheck sizes = OneOf({kMoonlightFullSize, kMoonlightHalfSize}, "Resolution");
+    FSettings.Define(GUID_M2VD_RESOLUTION, kMoonlightFullSize, [this, sizes](ULONG value, ULONG applied) {
+        if (value != applied && State() != State_Stopped)
+            return QStringLiteral("Resolution cannot change while the decoder is streaming");
+        return sizes(value, applied);
+    });
+    FSettings.Define(GUID_M2VD_DEINTERLACE_MODE, 0, OneOf({0, 1}, "Deinterlace mode"));
+    FSettings.Define(GUID_M2VD_VIDEO_INFO, 0, OneOf({0, 1}, "Video info format"));
+}
+
+bool TMoonlightDecoder::QueryExtraInterface(REFIID iid, void **object) {
+    return com_detail::FindInterface<TMoonlightDecoder, IMoonlightConfig>(this, iid, object);
+}
+
+} // namespace outside

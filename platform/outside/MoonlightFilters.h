@@ -1,0 +1,56 @@
+// Stand-ins for the Moonlight MPEG-2 demultiplexer (CLSID_MPEG2Dmx) and video decoder
+// (CLSID_MpegVideoDecoder), configured through IMoonlightConfig; the demultiplexer also
+// seeks through a frame index it is handed (IIndexConfig, ISeekProps).
+#pragma once
+
+#include "dshow/BaseFilter.h"
+#include "outside/IndexSeeking.h"
+#include "outside/MoonlightSettings.h"
+
+namespace outside {
+
+// Decoding quality values (GUID_M2VD_QUALITY): which picture types are decoded.
+enum TMoonlightQuality : ULONG { kAllFrames = 0, kIFramesOnly = 1, kIPFrames = 3, kIPBFrames = 7 };
+// GUID_M2VD_RESOLUTION: full size, or half width and height.
+inline constexpr ULONG kMoonlightFullSize = 0;
+inline constexpr ULONG kMoonlightHalfSize = 3;
+
+class TMoonlightDemux : public TBaseFilter, public IMoonlightConfig, public IIndexConfig, public ISeekProps {
+public:
+    TMoonlightDemux();
+    PVR_FORWARD_UNKNOWN(TBaseFilter)
+
+    HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
+    HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
+    HRESULT ValidateAndApply(VARIANT *reason) override { return FSettings.ValidateAndApply(reason); }
+
+    HRESULT UseIndex(IMediaIndex *index) override { return FSeeking.UseIndex(index); }
+    HRESULT CanUseIndex() override { return FSeeking.CanUseIndex(); }
+    HRESULT GetSeekMethod(LONG *method) override { return FSeeking.GetSeekMethod(method); }
+    HRESULT UseSeekMethod(LONG method) override { return FSeeking.UseSeekMethod(method); }
+    HRESULT GetDefaultMethod(LONG *method) override { return FSeeking.GetDefaultMethod(method); }
+    HRESULT SetDefaultMethod(LONG method) override { return FSeeking.SetDefaultMethod(method); }
+
+protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
+
+    TMoonlightSettings FSettings;
+    TIndexSeeking FSeeking{kSeekPTS};
+};
+
+class TMoonlightDecoder : public TBaseFilter, public IMoonlightConfig {
+public:
+    TMoonlightDecoder();
+    PVR_FORWARD_UNKNOWN(TBaseFilter)
+
+    HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
+    HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
+    HRESULT ValidateAndApply(VARIANT *reason) override { return FSettings.ValidateAndApply(reason); }
+
+protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
+
+    TMoonlightSettings FSettings;
+};
+
+} // namespace outside
