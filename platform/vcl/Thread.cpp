@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <deque>
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -35,6 +37,53 @@ QObject *Dispatcher()
     return dispatcher;
 }
 
+// Requests travel through queues of our own; the Qt invocations only wake the GUI thread
+// to serve them, so every hand-over of data is ordered by gSyncMutex.
+struct TSyncRequest {
+    const std::function<void()> *method;
+    std::exception_ptr error;
+};
+std::mutex gSyncMutex;
+std::deque<TSyncRequest *> gSyncQueue;
+std::deque<std::function<void()>> gQueued;
+
+void RunSyncQueue()
+{
+    for (;;) {
+        TSyncRequest *r = nullptr;
+        {
+            std::lock_guard lock(gSyncMutex);
+            if (gSyncQueue.empty())
+                return;
+            r = gSyncQueue.front();
+            gSyncQueue.pop_front();
+        }
+        std::exception_ptr error;
+        try {
+            (*r->method)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(gSyncMutex);
+        r->error = error;
+    }
+}
+
+void RunQueued()
+{
+    for (;;) {
+        std::function<void()> f;
+        {
+            std::lock_guard lock(gSyncMutex);
+            if (gQueued.empty())
+                return;
+            f = std::move(gQueued.front());
+            gQueued.pop_front();
+        }
+        CallGuarded(nullptr, f);
+    }
+}
+
 int NiceOf(TThreadPriority p)
 {
     switch (p) {
@@ -56,14 +105,12 @@ TThread::TThread(bool CreateSuspended) : FAlive(std::make_shared<std::atomic<boo
     if (!QCoreApplication::instance())
         throw Exception(QStringLiteral("A thread that starts at once needs a running application"));
     // Started from the event loop, once the derived constructors have run.
+    FStartPending = true;
     std::weak_ptr<std::atomic<bool>> alive = FAlive;
-    QMetaObject::invokeMethod(
-        Dispatcher(),
-        [this, alive] {
-            if (auto a = alive.lock(); a && *a)
-                Start();
-        },
-        Qt::QueuedConnection);
+    Queue([this, alive] {
+        if (auto a = alive.lock(); a && *a)
+            Start();
+    });
 }
 
 TThread::~TThread()
@@ -87,6 +134,7 @@ TThread::~TThread()
 void TThread::Start()
 {
     std::lock_guard lock(FMutex);
+    FStartPending = false;
     if (FStarted)
         return;
     FStarted = true;
@@ -174,16 +222,24 @@ bool TThread::WaitUntil(std::chrono::steady_clock::time_point deadline, bool unb
     return true;
 }
 
+void TThread::StartForWait()
+{
+    if (FStartPending)
+        Start(); // a start still pending from the constructor
+    if (!FStarted)
+        throw Exception(QStringLiteral("Cannot wait for a suspended thread"));
+}
+
 int TThread::WaitFor()
 {
-    Start(); // a start still pending from the constructor
+    StartForWait();
     WaitUntil({}, true);
     return FReturnValue;
 }
 
 bool TThread::WaitFor(unsigned timeoutMs)
 {
-    Start();
+    StartForWait();
     return WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs), false);
 }
 
@@ -219,29 +275,30 @@ void TThread::Synchronize(TThread *, const std::function<void()> &method)
         method();
         return;
     }
-    std::exception_ptr error;
-    QMetaObject::invokeMethod(
-        Dispatcher(),
-        [&] {
-            try {
-                method();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (error)
-        std::rethrow_exception(error);
+    TSyncRequest request{&method, {}};
+    {
+        std::lock_guard lock(gSyncMutex);
+        gSyncQueue.push_back(&request);
+    }
+    // Blocks until the GUI thread has served the queue, which holds this request.
+    QMetaObject::invokeMethod(Dispatcher(), [] { RunSyncQueue(); }, Qt::BlockingQueuedConnection);
+    std::lock_guard lock(gSyncMutex);
+    if (request.error)
+        std::rethrow_exception(request.error);
 }
 
 void TThread::Queue(const std::function<void()> &method)
 {
-    QMetaObject::invokeMethod(
-        Dispatcher(), [method] { CallGuarded(nullptr, method); }, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(gSyncMutex);
+        gQueued.push_back(method);
+    }
+    QMetaObject::invokeMethod(Dispatcher(), [] { RunQueued(); }, Qt::QueuedConnection);
 }
 
 void TThread::CheckSynchronize()
 {
+    // Runs the posted hand-overs, which releases the workers blocked on them.
     if (QCoreApplication::instance() && OnGuiThread())
         QCoreApplication::sendPostedEvents(Dispatcher(), QEvent::MetaCall);
 }

@@ -41,7 +41,8 @@ public:
     bool Terminated() const { return FTerminated; }
     bool Suspended() const;
     bool Finished() const { return FFinished; }
-    // Waits until the thread has run OnTerminate and returns ReturnValue.
+    // Waits until the thread has run OnTerminate and returns ReturnValue. Throws
+    // Exception("Cannot wait for a suspended thread") for a thread never started.
     int WaitFor();
     // As WaitFor, for at most timeoutMs milliseconds; false when the thread is still running.
     bool WaitFor(unsigned timeoutMs);
@@ -75,11 +76,13 @@ private:
     void Run();
     bool WaitUntil(std::chrono::steady_clock::time_point deadline, bool unbounded);
     void ApplyPriority();
+    void StartForWait();
 
     std::thread FThread;
     std::atomic<bool> FTerminated{false};
     std::atomic<bool> FFinished{false};
     std::atomic<bool> FStarted{false};
+    std::atomic<bool> FStartPending{false};
     std::atomic<bool> FFreeOnTerminate{false};
     std::atomic<int> FReturnValue{0};
     std::atomic<long> FThreadId{0};
