@@ -400,5 +400,6 @@ void TVxBasePanel::Paint()
 void TVxBasePanel::BoundsChanged()
 {
     TCustomPanel::BoundsChanged();
-    RunLayout();
+    if (!ComponentState().Contains(csDestroying))
+        RunLayout();
 }

@@ -66,11 +66,12 @@ void TVxRecThumbPanel::SetFileBitmap(const TBitmap *Value)
 
 void TVxRecThumbPanel::SetFileList(const TStringList *List)
 {
+    // Copied first: List may be the panel's own file list.
+    TStringList names;
+    if (List)
+        names.Assign(*List);
     SetCount(0);
-    FFileList->Clear();
-    if (!List)
-        return;
-    FFileList->Assign(*List);
+    FFileList->Assign(names);
     SetCount(FFileList->Count());
 }
 

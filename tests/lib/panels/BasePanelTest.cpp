@@ -400,9 +400,14 @@ TEST_F(GridFixture, DesignTimePanelHasNoFrame)
     EXPECT_EQ(panel->SelectedRow(), -1);
     EXPECT_TRUE(panel->SelectItemHorizontal(true));
     EXPECT_EQ(panel->SelectedIndex(), 4);
-    form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
-    panel->Repaint(); // paints the dashed outline
+    // The panel paints a dashed outline with no fill over its client area.
+    const QImage shot = panel->Handle()->grab().toImage();
+    int dash = 0, gap = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        (shot.pixelColor(x, 0) == QColor(Qt::black) ? dash : gap) += 1;
+    EXPECT_GT(dash, shot.width() / 3);
+    EXPECT_GT(gap, shot.width() / 10);
+    EXPECT_NE(shot.pixelColor(100, 100), QColor(Qt::black));
 }
 
 TEST(GridExpandRect, GrowsOneMoreOnTheRightAndBottom)

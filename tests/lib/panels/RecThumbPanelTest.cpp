@@ -142,6 +142,10 @@ TEST_F(RecPanelFixture, FileListGivesCaptionsWithoutFoldersAndExtensions)
     EXPECT_EQ(Item(2).Image->Left(), Item(0).Image->Left());
     EXPECT_EQ(Item(2).Image->Top(), Item(0).Image->Top() + 223);
 
+    panel->SetFileList(panel->FileList()); // its own list: rebuilt from the same names
+    ASSERT_EQ(panel->Count(), 3);
+    EXPECT_EQ(Item(2).SiteName, "/rec/a");
+
     panel->SetFileList(nullptr);
     EXPECT_EQ(panel->Count(), 0);
     EXPECT_EQ(panel->FileList()->Count(), 0);
