@@ -29,14 +29,6 @@ HRESULT CLSIDFromString(LPCOLESTR text, CLSID *clsid) {
     return S_OK;
 }
 
-HRESULT IIDFromString(LPCOLESTR text, IID *iid) {
-    if (!text || !iid) return E_INVALIDARG;
-    const std::optional<GUID> g = ParseGUID(std::u16string_view(text));
-    if (!g) return E_INVALIDARG;
-    *iid = *g;
-    return S_OK;
-}
-
 int StringFromGUID2(const GUID &guid, LPOLESTR buffer, int capacity) {
     if (!buffer || capacity < 39) return 0;
     const QString text = GUIDToString(guid);

@@ -122,7 +122,6 @@ std::optional<GUID> StringToGUID(const QString &text);
 // pointer; StringFromGUID2 writes 39 characters with the terminator and returns that
 // count, 0 when the buffer is too small.
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID *clsid);
-HRESULT IIDFromString(LPCOLESTR text, IID *iid);
 int StringFromGUID2(const GUID &guid, LPOLESTR buffer, int capacity);
 
 template <>
