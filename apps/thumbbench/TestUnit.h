@@ -1,0 +1,73 @@
+// The bench form: a recording catalogue page that stores and reads back positions, notes,
+// pictures and view counts and lists one folder of the catalogue in twelve slots, and a
+// thumbnail page; both pages lie on a tab-less page control over a stretched background.
+#pragma once
+
+#include "catalogue/RecordDatabase.h"
+#include "VxTransPageControl.h"
+
+#include "vcl/Button.h"
+#include "vcl/CheckBox.h"
+#include "vcl/ComboBox.h"
+#include "vcl/Edit.h"
+#include "vcl/Form.h"
+#include "vcl/Image.h"
+#include "vcl/Label.h"
+#include "vcl/RadioGroup.h"
+
+#include <array>
+
+class TTestForm : public vcl::TForm {
+public:
+    explicit TTestForm(vcl::TComponent *AOwner);
+
+    vcl::TImage *Image20 = nullptr;
+    TVxTransPageControl *TransPC = nullptr;
+    TTransTabSheet *TransTabSheet2 = nullptr;
+    TTransTabSheet *TransTabSheet1 = nullptr;
+    vcl::TRadioGroup *RadioGroup1 = nullptr;
+    TVxRecordDatabase *RecDB = nullptr;
+
+    // Catalogue page.
+    vcl::TComboBox *cbFilename = nullptr;
+    vcl::TEdit *edtNotes = nullptr;
+    vcl::TEdit *edtPosition = nullptr;
+    vcl::TEdit *edtViewCount = nullptr;
+    vcl::TCheckBox *cbIncViewCount = nullptr;
+    vcl::TEdit *edtEnumCount = nullptr;
+    vcl::TImage *Image = nullptr;
+    vcl::TButton *btnSet = nullptr;
+    vcl::TButton *btnGetPos = nullptr;
+    vcl::TButton *btnGetNotes = nullptr;
+    vcl::TButton *btnLoadPicture = nullptr;
+    vcl::TButton *btnEnum = nullptr;
+    std::array<vcl::TImage *, 12> SlotImages{};
+    std::array<vcl::TEdit *, 24> SlotEdits{};
+
+    // Thumbnail page.
+    vcl::TButton *Button1 = nullptr;
+
+    void FormCreate(vcl::TObject *Sender);
+    void FormShow(vcl::TObject *Sender);
+    void RadioGroup1Click(vcl::TObject *Sender);
+    void btnSetClick(vcl::TObject *Sender);
+    void btnGetPosClick(vcl::TObject *Sender);
+    void btnGetNotesClick(vcl::TObject *Sender);
+    void btnLoadPictureClick(vcl::TObject *Sender);
+    void btnEnumClick(vcl::TObject *Sender);
+    void Button1Click(vcl::TObject *Sender);
+
+    void DoError(bool IsError);
+    void GetEdits(vcl::TEdit *&TitleEdit, vcl::TEdit *&NotesEdit, vcl::TImage *&Picture, int Index) const;
+    void ClearControls();
+
+private:
+    void CreateFrame();
+    void CreateCatalogueControls(vcl::TWinControl *page);
+    void CreateSlots(vcl::TWinControl *page);
+    void CreateThumbnailControls(vcl::TWinControl *page);
+};
+
+// The sample recordings offered in cbFilename: the media files of the "recordings" folder
+// in the working folder, at most ten, by name.
+QStringList SampleRecordingPaths();
