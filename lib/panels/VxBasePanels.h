@@ -153,8 +153,9 @@ protected:
     vcl::TWinControl *FInitParent = nullptr;
     TVxPageCapture *FWebForm = nullptr;
 
-private:
     bool IsItem(int Index) const { return Index >= 0 && Index < static_cast<int>(FItemList.size()); }
     bool FrameShown() const { return FSelectShape && FSelectShape->Visible(); }
+
+private:
     void RebuildForNewParent();
 };

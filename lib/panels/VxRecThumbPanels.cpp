@@ -223,7 +223,7 @@ void TVxRecThumbPanel::ShapeMouseUp(TObject *Sender, TMouseButton, TShiftState, 
 
 bool TVxRecThumbPanel::ClickSelected(bool)
 {
-    if (!FSelectShape || !FSelectShape->Visible() || !IsItem(FSelectedIndex))
+    if (!FrameShown() || !IsItem(FSelectedIndex))
         return false;
     const TSite *site = FItemList[static_cast<size_t>(FSelectedIndex)];
     TControl *target = site->Image->Visible() ? static_cast<TControl *>(site->Image) : site->Shape;

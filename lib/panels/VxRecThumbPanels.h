@@ -69,7 +69,6 @@ private:
     // The caption text for Site's name at the caption's current width.
     QString FittedName(const TSite *Site) const;
     QString ShownName(const TSite *Site) const;
-    bool IsItem(int Index) const { return Index >= 0 && Index < static_cast<int>(FItemList.size()); }
     void UpdateTimerFire(vcl::TObject *Sender);
 
     int FCaptionOffset = 0;

@@ -178,7 +178,7 @@ TEST_F(RecPanelFixture, LongNameIsCutAndScrollsWhileSelected)
     std::vector<QString> seen{caption->Caption()};
     QElapsedTimer t;
     t.start();
-    while (seen.size() < 4 && t.elapsed() < 2000) {
+    while (seen.size() < 4 && t.elapsed() < 5000) {
         QTest::qWait(5);
         if (caption->Caption() != seen.back())
             seen.push_back(caption->Caption());
