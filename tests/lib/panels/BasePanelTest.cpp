@@ -285,6 +285,16 @@ TEST_F(GridFixture, EmptyAnItemResetsTheItem)
     EXPECT_TRUE(s->URLSite.isEmpty());
 }
 
+TEST_F(GridFixture, ClearFreesEveryItemControl)
+{
+    Create();
+    const int before = form->ControlCount();
+    panel->Clear();
+    EXPECT_EQ(panel->ItemListCount(), 0);
+    EXPECT_EQ(form->ControlCount(), before - 12 * 4);
+    EXPECT_FALSE(panel->EmptyAnItem(0));
+}
+
 TEST_F(GridFixture, ImageUpdateFillsTheCapturedItem)
 {
     struct Capture : TVxPageCapture {
