@@ -14,7 +14,7 @@
 #include <vector>
 
 class TFilterGraph final
-    : public TComObject<IGraphBuilder, IMediaControl, IMediaSeeking, IMediaEventEx, IMediaEventSink> {
+    : public TComObject<IGraphBuilder, IMediaControl, IMediaSeeking, IMediaEventEx, IMediaEventSink, IBasicAudio> {
 public:
     TFilterGraph();
 
@@ -60,6 +60,11 @@ public:
     HRESULT GetNotifyFlags(LONG *flags) override;
     // IMediaEventSink
     HRESULT Notify(LONG code, LONG_PTR param1, LONG_PTR param2) override;
+    // IBasicAudio, forwarded to the filters that offer it
+    HRESULT put_Volume(LONG volume) override;
+    HRESULT get_Volume(LONG *volume) override;
+    HRESULT put_Balance(LONG balance) override;
+    HRESULT get_Balance(LONG *balance) override;
 
 private:
     ~TFilterGraph() override;
@@ -73,6 +78,7 @@ private:
     std::vector<ComPtr<IBaseFilter>> DownstreamFirst();
     HRESULT ChangeState(FILTER_STATE target, REFERENCE_TIME start);
     void StopAll();
+    std::vector<ComPtr<IBasicAudio>> AudioRenderers();
     int CountRenderers();
     REFERENCE_TIME ClockTime();
     REFERENCE_TIME StreamTime(); // with FLock held

@@ -263,6 +263,17 @@ public:
     virtual HRESULT Notify(LONG code, LONG_PTR param1, LONG_PTR param2) = 0;
 };
 
+// Volume and balance of an audio renderer (hundredths of a decibel, -10000 silence to
+// 0; balance -10000 left to 10000 right). The graph forwards it to its audio renderers.
+class IBasicAudio : public IUnknown {
+public:
+    PVR_COM_INTERFACE(IBasicAudio, IUnknown, "{56A868B3-0AD4-11CE-B03A-0020AF0BA770}")
+    virtual HRESULT put_Volume(LONG volume) = 0;
+    virtual HRESULT get_Volume(LONG *volume) = 0;
+    virtual HRESULT put_Balance(LONG balance) = 0;
+    virtual HRESULT get_Balance(LONG *balance) = 0;
+};
+
 // The pull pin of a source: random-access reads of the underlying bytes.
 class IAsyncReader : public IUnknown {
 public:

@@ -367,4 +367,65 @@ TEST_F(GraphControlTest, TimeFormatsDurationAndFramePositions)
     graph.Control->Stop();
 }
 
+TEST_F(GraphControlTest, VolumeGoesToTheFiltersThatHaveOne)
+{
+    class TVolumeRenderer final : public TBaseRenderer, public IBasicAudio {
+    public:
+        TVolumeRenderer() : TBaseRenderer(GUID_NULL) {}
+        PVR_FORWARD_UNKNOWN(TBaseRenderer)
+        HRESULT put_Volume(LONG v) override
+        {
+            Volume = v;
+            return S_OK;
+        }
+        HRESULT get_Volume(LONG *v) override
+        {
+            *v = Volume;
+            return S_OK;
+        }
+        HRESULT put_Balance(LONG b) override
+        {
+            Balance = b;
+            return S_OK;
+        }
+        HRESULT get_Balance(LONG *b) override
+        {
+            *b = Balance;
+            return S_OK;
+        }
+        LONG Volume = 0, Balance = 0;
+
+    protected:
+        HRESULT CheckMediaType(const TMediaType &) override { return S_OK; }
+        bool QueryExtraInterface(REFIID iid, void **object) override
+        {
+            if (iid != IidOf<IBasicAudio>())
+                return false;
+            *object = static_cast<IBasicAudio *>(this);
+            return true;
+        }
+    };
+
+    ComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)), S_OK);
+    ComPtr<IBasicAudio> audio;
+    ASSERT_EQ(graph.As(&audio), S_OK);
+    LONG volume = 1;
+    EXPECT_EQ(audio->get_Volume(&volume), E_NOTIMPL);
+
+    auto first = MakeComObject<TVolumeRenderer>();
+    auto second = MakeComObject<TVolumeRenderer>();
+    graph->AddFilter(first.Get(), u"One");
+    graph->AddFilter(second.Get(), u"Two");
+    EXPECT_EQ(audio->put_Volume(-6001), S_OK);
+    EXPECT_EQ(first->Volume, -6001);
+    EXPECT_EQ(second->Volume, -6001);
+    EXPECT_EQ(audio->get_Volume(&volume), S_OK);
+    EXPECT_EQ(volume, -6001);
+    EXPECT_EQ(audio->put_Volume(1), E_INVALIDARG);
+    EXPECT_EQ(audio->put_Balance(-10001), E_INVALIDARG);
+    EXPECT_EQ(audio->put_Balance(2500), S_OK);
+    EXPECT_EQ(second->Balance, 2500);
+}
+
 } // namespace
