@@ -70,7 +70,7 @@ void TVxTransparentPanel::Notification(TComponent *AComponent, TOperation Operat
 
 // ---- TTransTabSheet ----
 
-TTransTabSheet::TTransTabSheet(TComponent *AOwner) : TCustomPanel(AOwner)
+TTransTabSheet::TTransTabSheet(TComponent *AOwner) : TVxTransparentPanel(AOwner)
 {
     SetParentBackground(true);
     if (!ComponentState().Contains(csDesigning))
@@ -100,20 +100,6 @@ int TTransTabSheet::PageIndex() const
     return FTransPageControl ? FTransPageControl->IndexOfPage(this) : -1;
 }
 
-void TTransTabSheet::SetImage(TImage *value)
-{
-    if (FImage == value)
-        return;
-    if (FImage)
-        FImage->RemoveFreeNotification(this);
-    FImage = value;
-    if (FImage) {
-        FImage->FreeNotification(this);
-        FCopy.ComputeRectInImage(this, FImage);
-    }
-    Invalidate();
-}
-
 void TTransTabSheet::SetTransparent(bool value)
 {
     if (FTransparent == value)
@@ -123,21 +109,6 @@ void TTransTabSheet::SetTransparent(bool value)
         FCopy.ComputeRectInImage(this, FImage);
     SetParentBackground(!FTransparent);
     Invalidate();
-}
-
-void TTransTabSheet::Paint()
-{
-    if (FTransparent && FImage)
-        FCopy.Paint(this, FImage);
-    else
-        TCustomPanel::Paint();
-}
-
-void TTransTabSheet::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TCustomPanel::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == FImage)
-        FImage = nullptr;
 }
 
 // ---- TCustomTransPageControl ----

@@ -32,17 +32,20 @@ public:
     vcl::TImage *Image() const { return FImage; }
     void SetImage(vcl::TImage *value);
     bool Transparent() const { return FTransparent; }
+    const vcl::TRect &RectInImage() const { return FCopy.RectInImage; }
 
 protected:
     void Paint() override;
     void Notification(vcl::TComponent *AComponent, vcl::TOperation Operation) override;
     vcl::TImage *FImage = nullptr;
     TBackgroundCopy FCopy;
-    // This class never paints the picture; derived pages may.
+    // This class never paints the picture; pages can be made transparent.
     bool FTransparent = false;
 };
 
-class TTransTabSheet : public vcl::TCustomPanel {
+// A page shares the transparent panel's painting; unlike the panel it can be made
+// transparent.
+class TTransTabSheet : public TVxTransparentPanel {
 public:
     explicit TTransTabSheet(vcl::TComponent *AOwner);
     ~TTransTabSheet() override;
@@ -50,22 +53,11 @@ public:
     TCustomTransPageControl *PageExtControl() const { return FTransPageControl; }
     void SetPageExtControl(TCustomTransPageControl *value);
     int PageIndex() const;
-    vcl::TImage *Image() const { return FImage; }
-    void SetImage(vcl::TImage *value);
-    bool Transparent() const { return FTransparent; }
     void SetTransparent(bool value);
-    const vcl::TRect &RectInImage() const { return FCopy.RectInImage; }
-
-protected:
-    void Paint() override;
-    void Notification(vcl::TComponent *AComponent, vcl::TOperation Operation) override;
 
 private:
     friend class TCustomTransPageControl;
     TCustomTransPageControl *FTransPageControl = nullptr;
-    vcl::TImage *FImage = nullptr;
-    TBackgroundCopy FCopy;
-    bool FTransparent = false;
 };
 
 class TCustomTransPageControl : public TVxTransparentPanel {
