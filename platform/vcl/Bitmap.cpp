@@ -107,8 +107,8 @@ void TBitmap::SetSize(int width, int height)
         break;
     }
     if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_Indexed8) {
-        // White is the last entry of every standard table.
-        image.fill(static_cast<uint>(image.colorCount() - 1));
+        const qsizetype white = image.colorTable().indexOf(qRgb(255, 255, 255));
+        image.fill(static_cast<uint>(white >= 0 ? white : image.colorCount() - 1));
         for (int y = 0; y < std::min(height, FImage.height()); ++y)
             for (int x = 0; x < std::min(width, FImage.width()); ++x)
                 image.setPixel(x, y, static_cast<uint>(FImage.pixelIndex(x, y)));

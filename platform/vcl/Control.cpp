@@ -56,6 +56,8 @@ TControl::TControl(TComponent *AOwner, QWidget *handle)
             w->NotifyChildren(&TControl::ParentFontChanged);
     };
     ApplyFont();
+    // Every control sets its own colours, so none inherits its parent's through Qt.
+    ApplyColor();
 }
 
 TControl::~TControl()
