@@ -174,6 +174,14 @@ void TTestForm::CreateSlots(TWinControl *page)
 
 void TTestForm::CreateThumbnailControls(TWinControl *page)
 {
+    VxRecThumbPanel1 = new TVxRecThumbPanel(this);
+    VxRecThumbPanel1->SetName(QStringLiteral("VxRecThumbPanel1"));
+    VxRecThumbPanel1->SetParent(page);
+    VxRecThumbPanel1->SetBounds(256, 4, 714, 680);
+    VxRecThumbPanel1->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+    VxRecThumbPanel1->CaptionFont()->SetName(QStringLiteral("Tahoma"));
+    VxRecThumbPanel1->CaptionFont()->SetSize(8);
+
     Button1 = Place<TButton>(this, page, QStringLiteral("Button1"), 40, 88, 75, 25);
     Button1->SetCaption(QStringLiteral("Button1"));
     Button1->OnClick = [this](TObject *s) { Button1Click(s); };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogue/RecordDatabase.h"
+#include "VxRecThumbPanels.h"
 #include "VxTransPageControl.h"
 
 #include "vcl/Button.h"
@@ -45,6 +46,7 @@ public:
     std::array<vcl::TEdit *, 24> SlotEdits{};
 
     // Thumbnail page.
+    TVxRecThumbPanel *VxRecThumbPanel1 = nullptr;
     vcl::TButton *Button1 = nullptr;
 
     void FormCreate(vcl::TObject *Sender);
