@@ -8,6 +8,8 @@
 // transaction on a plain connection, folders of 1,000 recordings each, every record with
 // notes and a 160 x 90 24-bit picture as the component stores it. The index is dropped
 // before the first round of timings and made again by CreateRecDBTables for the second.
+// The position look-up is also timed on a connection kept open and through the sqlite3
+// shell, for comparison.
 #include "catalogue/RecordDatabase.h"
 #include "vcl/Bitmap.h"
 #include "vcl/Streams.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -110,6 +113,35 @@ bool DropIndexes(const QString &file)
     return ok;
 }
 
+// The same position look-up without the component: on one connection kept open (the
+// floor under the open-work-close cycle), and through the sqlite3 shell a user would run.
+bool RawLookup(sqlite3 *db, const QString &file)
+{
+    QString folder, name;
+    TVxRecordDatabase::GetFileDir(file, folder, name);
+    const QByteArray f = vcl::ToAnsi(folder), n = vcl::ToAnsi(name);
+    sqlite3_stmt *s = nullptr;
+    bool found = sqlite3_prepare_v2(db, "SELECT Position FROM PlayerTable WHERE FileName = ? AND FilePath = ?", -1, &s,
+                                    nullptr) == SQLITE_OK;
+    sqlite3_bind_text(s, 1, n.constData(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, f.constData(), static_cast<int>(f.size()), SQLITE_TRANSIENT);
+    found = found && sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    return found;
+}
+
+bool ShellLookup(const QString &dbFile, const QString &file)
+{
+    QString folder, name;
+    TVxRecordDatabase::GetFileDir(file, folder, name);
+    // The names are the benchmark's own and hold no quotes.
+    const QString sql = QStringLiteral("SELECT Position FROM PlayerTable WHERE FileName = '%1' AND FilePath = '%2';")
+                            .arg(name, folder);
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {dbFile, sql});
+    return shell.waitForFinished(30000) && shell.exitCode() == 0 && !shell.readAllStandardOutput().trimmed().isEmpty();
+}
+
 // Milliseconds per call: the median of the calls, and the mean.
 struct TTiming {
     double median = 0, mean = 0;
@@ -156,12 +188,12 @@ TPass EnumPass(TVxRecordDatabase &db, const QString &folder)
 
 void Report(int size, const char *index, const char *what, const TTiming &t)
 {
-    std::printf("%8d  %-5s  %-34s  median %9.3f ms  mean %9.3f ms\n", size, index, what, t.median, t.mean);
+    std::printf("%8d  %-5s  %-36s  median %9.3f ms  mean %9.3f ms\n", size, index, what, t.median, t.mean);
 }
 
 void ReportPass(int size, const char *index, const char *what, const TPass &p)
 {
-    std::printf("%8d  %-5s  %-34s  %9.1f ms for %d rows, %.4f ms a row\n", size, index, what, p.ms, p.rows,
+    std::printf("%8d  %-5s  %-36s  %9.1f ms for %d rows, %.4f ms a row\n", size, index, what, p.ms, p.rows,
                 p.rows ? p.ms / p.rows : 0.0);
 }
 
@@ -204,6 +236,13 @@ bool RunSize(const QString &folder, int size, int calls, const QByteArray &pictu
                Time(calls, [&](int c) { return db.GetRecData(FileOf(picks[c]), notes, &bitmap, views); }, ok));
         Report(size, index, "GetRecData(position)",
                Time(calls, [&](int c) { return db.GetRecData(FileOf(picks[c]), position); }, ok));
+        sqlite3 *open = nullptr;
+        if (sqlite3_open(file.toUtf8().constData(), &open) == SQLITE_OK)
+            Report(size, index, "  same look-up, connection kept open",
+                   Time(calls, [&](int c) { return RawLookup(open, FileOf(picks[c])); }, ok));
+        sqlite3_close(open);
+        Report(size, index, "  same look-up, sqlite3 shell",
+               Time(std::min(calls, 20), [&](int c) { return ShellLookup(file, FileOf(picks[c])); }, ok));
         ReportPass(size, index, "enumeration of one folder", EnumPass(db, FolderOf(picks[0])));
         if (fullPass)
             ReportPass(size, index, "enumeration of the whole table", EnumPass(db, QString()));
@@ -247,7 +286,7 @@ int main(int argc, char **argv)
     const QByteArray picture = ThumbnailBytes();
     std::printf("picture: %lld bytes a record; folders of %d records\n", static_cast<long long>(picture.size()),
                 kFolderSize);
-    std::printf("    size  index  operation                           time per call\n");
+    std::printf("    size  index  operation                             time per call\n");
     for (int size : sizes) {
         const int n = calls > 0 ? calls : std::clamp(200000 / size, 20, 200);
         if (!RunSize(folder, size, n, picture, size <= fullPassLimit)) {
