@@ -1,0 +1,22 @@
+#include "keyframes/SampleGrabberCB.h"
+
+#include "keyframes/ThreadSafeGraph.h"
+
+void TSampleGrabberCB::CountSample()
+{
+    if (TThreadSafeGraph *current = Graph.load())
+        if (TFrameSemaphore *semaphore = current->Semaphore())
+            semaphore->release();
+}
+
+HRESULT TSampleGrabberCB::SampleCB(double, IMediaSample *)
+{
+    CountSample();
+    return S_OK;
+}
+
+HRESULT TSampleGrabberCB::BufferCB(double, BYTE *, LONG)
+{
+    CountSample();
+    return S_OK;
+}

@@ -1,0 +1,138 @@
+#include "keyframes/ThreadSafeGraph.h"
+
+#include "keyframes/VxFolderKeyframePuller.h"
+
+#include "com/Apartment.h"
+
+#include <chrono>
+#include <new>
+#include <optional>
+#include <thread>
+
+std::atomic<TThreadSafeGraph *> Graph{nullptr};
+
+namespace {
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Blank frames are grabbed again this many times before the last one is accepted.
+constexpr int kBlankRetries = 10;
+// Pause after a frame arrived before its copy is read.
+constexpr int kCopyDelayMs = 20;
+
+} // namespace
+
+TThreadSafeGraph::TThreadSafeGraph(TVxFolderKeyframePuller *AOwner, const QString &Filename, const QString &IndexName,
+                                   TFilterSet MpegCodecSet)
+    : FFilename(Filename), FIndexName(IndexName), FMpegCodecSet(MpegCodecSet), FOwner(AOwner)
+{
+    TFrameSemaphore *semaphore = new (std::nothrow) TFrameSemaphore(0);
+    if (!semaphore)
+        throw vcl::Exception(QStringLiteral("Could not create Semaphore"));
+    FSemaphore.store(semaphore);
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        delete FSemaphore.exchange(nullptr);
+        throw vcl::Exception(QStringLiteral("failed to initialise Com"));
+    }
+    FComInitialised = true;
+    FComThread = std::this_thread::get_id();
+    if (!BuildGraph())
+        ReleaseFilters();
+}
+
+TThreadSafeGraph::~TThreadSafeGraph() { DestroyGraph(); }
+
+std::optional<LONGLONG> TThreadSafeGraph::ToGraphPosition(qint64 Position) const
+{
+    switch (FOwner->TimeFormat()) {
+    case tfMediaTime:
+        return Position;
+    case tfMicroSec:
+        return Position * 10;
+    case tfMilliSec:
+        return Position * 10000;
+    case tfFrames: {
+        const TThreadSafeGraph *current = Graph.load();
+        if (current && current->ApplyFrameFormat())
+            return Position;
+        const TAAFRational rate = FOwner->FrameRate();
+        if (rate.numerator == 0)
+            return std::nullopt; // no frame rate to convert with
+        return Position * 10000000 * rate.denominator / rate.numerator;
+    }
+    }
+    return std::nullopt;
+}
+
+bool TThreadSafeGraph::SetState(FILTER_STATE state)
+{
+    ComPtr<IMediaControl> control = FGraph.As<IMediaControl>();
+    if (!control)
+        return false;
+    if (state == State_Stopped)
+        control->Stop();
+    else
+        control->Pause();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStateTimeoutMs);
+    for (;;) {
+        OAFilterState now = State_Stopped;
+        if (SUCCEEDED(control->GetState(10, &now)) && now == state)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        SleepMs(10);
+    }
+}
+
+void TThreadSafeGraph::DrainSemaphore()
+{
+    if (TFrameSemaphore *semaphore = Semaphore())
+        while (semaphore->try_acquire()) {
+        }
+}
+
+HRESULT TThreadSafeGraph::SeekAndCue(LONGLONG position)
+{
+    ComPtr<IMediaSeeking> seeking = FGraph.As<IMediaSeeking>();
+    ComPtr<IMediaControl> control = FGraph.As<IMediaControl>();
+    TFrameSemaphore *semaphore = Semaphore();
+    if (!seeking || !control || !semaphore)
+        return E_NOINTERFACE;
+    // Counts left by samples of an earlier cue would let the wait below pass before the
+    // frame at `position` has arrived.
+    DrainSemaphore();
+    const HRESULT hr = seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    if (FAILED(hr))
+        return hr;
+    control->Pause();
+    return semaphore->try_acquire_for(std::chrono::milliseconds(kFrameTimeoutMs)) ? S_OK : VFW_E_TIMEOUT;
+}
+
+bool TThreadSafeGraph::GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap)
+{
+    if (!FGraph)
+        return false;
+    TCritSecLock lock(*this);
+    Bitmap = nullptr;
+    const std::optional<LONGLONG> position = ToGraphPosition(Position);
+    if (!position || FAILED(SeekAndCue(*position))) {
+        SetState(State_Stopped);
+        return false;
+    }
+    if (FStopOnNewFrame)
+        SetState(State_Stopped);
+    AM_MEDIA_TYPE type{};
+    if (FAILED(FSampleGrabber->GetConnectedMediaType(&type)))
+        return false;
+    SleepMs(kCopyDelayMs);
+    bool made = CopyFrame(type, Bitmap);
+    for (int retry = 0; retry < kBlankRetries && !IsFrameAccepted(Bitmap); ++retry) {
+        if (FAILED(SeekAndCue(*position)))
+            break;
+        SleepMs(kCopyDelayMs);
+        made = CopyFrame(type, Bitmap);
+        SetState(State_Stopped);
+    }
+    FreeMediaType(type);
+    return made;
+}

@@ -1,0 +1,106 @@
+// TThreadSafeGraph: the extraction graph of one media file, file source → splitter →
+// video decoder → Sample Grabber (RGB32) → Null Renderer, built by the key-frame puller
+// (VxFolderKeyframePuller.h) on the thread that grabs. GetBitmap seeks, cues one frame,
+// copies it into a bitmap of the frame's own size and re-grabs a blank frame up to ten
+// times. The puller owns the settings and the events; at most one graph is current, in
+// the unit variable `Graph`, which the grabber callback reads on the streaming thread.
+//
+// Bounds on the waits the engine could otherwise leave open:
+// - the first frame after a seek is awaited for at most kFrameTimeoutMs; a file that never
+//   delivers one makes GetBitmap return false (a re-grab that times out ends the re-grabs
+//   with the frame already copied);
+// - every state change (pause, stop, the stop of the tear-down) is polled for at most
+//   kStateTimeoutMs.
+#pragma once
+
+#include "keyframes/BCCritSec.h"
+#include "keyframes/SampleGrabberCB.h"
+
+#include "graph/GraphTypes.h"
+#include "graph/mpgConfig.h"
+#include "vcl/Bitmap.h"
+
+#include <QString>
+#include <atomic>
+#include <climits>
+#include <optional>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+class TIndexReader;
+class TVxFolderKeyframePuller;
+
+// Counts the frames the grabber has seen.
+using TFrameSemaphore = std::counting_semaphore<INT_MAX>;
+
+class TThreadSafeGraph : public TBCCritSec {
+public:
+    static constexpr int kFrameTimeoutMs = 10000;
+    static constexpr int kStateTimeoutMs = 5000;
+
+    // Builds the graph on the calling thread. Raises "Could not create Semaphore" and
+    // "failed to initialise Com"; any other failure leaves GraphBuilder empty.
+    TThreadSafeGraph(TVxFolderKeyframePuller *AOwner, const QString &Filename, const QString &IndexName,
+                     TFilterSet MpegCodecSet);
+    ~TThreadSafeGraph() override;
+
+    // Grabs the frame at Position (in the owner's TimeFormat) into a new bitmap of the
+    // frame's size; false, with Bitmap none, when no frame could be had.
+    bool GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap);
+
+    IGraphBuilder *GraphBuilder() const { return FGraph.Get(); }
+    const QString &Filename() const { return FFilename; }
+    TVxFolderKeyframePuller *Owner() const { return FOwner; }
+    bool HasIndexer() const { return FHasIndexer; }
+    bool ApplyFrameFormat() const { return FApplyFrameFormat; }
+    TGraphType GraphType() const { return FGraphType; }
+    TFrameSemaphore *Semaphore() const { return FSemaphore.load(); }
+    void SetSemaphore(TFrameSemaphore *Value) { FSemaphore.store(Value); }
+    bool StopOnNewFrame() const { return FStopOnNewFrame; }
+    void SetStopOnNewFrame(bool Value) { FStopOnNewFrame = Value; }
+    TFilterSet MpegCodecSet() const { return FMpegCodecSet; }
+    void SetMpegCodecSet(TFilterSet Value) { FMpegCodecSet = Value; }
+
+private:
+    bool BuildGraph();
+    bool ConnectFilters(IPin *source, IPin *grabberInput);
+    void ConnectIndexer();
+    // Drops the filters and the graph (a failed build, and the first step of the tear-down).
+    void ReleaseFilters();
+    void DestroyGraph();
+    bool SetState(FILTER_STATE state);
+    // Seeks to `position` (media time or frames), pauses and waits for the grabber.
+    HRESULT SeekAndCue(LONGLONG position);
+    void DrainSemaphore();
+    bool CopyFrame(const AM_MEDIA_TYPE &type, vcl::TBitmap *&Bitmap);
+    // Media time (or frames, when the graph seeks in frames); none without a frame rate.
+    std::optional<LONGLONG> ToGraphPosition(qint64 Position) const;
+
+    bool FApplyFrameFormat = false;
+    std::vector<BYTE> FCaptureBuffer; // grows, never shrinks
+    QString FFilename;
+    ComPtr<IGraphBuilder> FGraph;
+    DWORD FGraphID = 0;
+    TGraphType FGraphType = gtNone;
+    bool FHasIndexer = false;
+    QString FIndexName;
+    TIndexReader *FIndexReader = nullptr;
+    ComPtr<IBaseFilter> FDemux, FDecoder;
+    TFilterSet FMpegCodecSet;
+    TVxFolderKeyframePuller *FOwner;
+    ComPtr<ISampleGrabber> FSampleGrabber;
+    ComPtr<ISampleGrabberCB> FSampleGrabberCB;
+    std::atomic<TFrameSemaphore *> FSemaphore{nullptr};
+    bool FStopOnNewFrame = false;
+    bool FPublished = false;
+    bool FComInitialised = false;
+    std::thread::id FComThread; // COM is uninitialised only on the thread that initialised it
+};
+
+// The current extraction graph, or none; assigned only by the key-frame puller.
+extern std::atomic<TThreadSafeGraph *> Graph;
+
+// The frame test of the re-grabs: true when the middle half of the bitmap holds more than
+// one colour (false for no bitmap or an empty one).
+bool IsFrameAccepted(const vcl::TBitmap *Bitmap);

@@ -1,0 +1,213 @@
+// Building and tearing down an extraction graph.
+#include "keyframes/ThreadSafeGraph.h"
+
+#include "keyframes/VxFolderKeyframePuller.h"
+
+#include "graph/IndexReader.h"
+#include "graph/VxDecoderChooser.h"
+#include "graph/VxUtils.h"
+#include "graph/mpgConfInt.h"
+
+#include "com/Apartment.h"
+#include "com/ClassRegistry.h"
+
+#include <QFileInfo>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+struct TMediaTypeDeleter {
+    void operator()(AM_MEDIA_TYPE *type) const { DeleteMediaType(type); }
+};
+using TMediaTypePtr = std::unique_ptr<AM_MEDIA_TYPE, TMediaTypeDeleter>;
+
+bool Added(IGraphBuilder *graph, IBaseFilter *filter, const char16_t *name)
+{
+    return filter && SUCCEEDED(graph->AddFilter(filter, name));
+}
+
+bool Connected(IGraphBuilder *graph, IPin *output, IPin *input)
+{
+    return output && input && SUCCEEDED(graph->Connect(output, input));
+}
+
+// The extension as written, with its dot; empty when the name has none.
+QString ExtensionOf(const QString &file)
+{
+    const QString suffix = QFileInfo(file).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
+bool TThreadSafeGraph::BuildGraph()
+{
+    try {
+        if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                    IID_PPV_ARGS(&FGraph))))
+            return false;
+        if (FOwner->PublishGraph()) {
+            AddGraphToRot(FGraph.Get(), true, FGraphID);
+            FPublished = true;
+        }
+
+        ComPtr<IBaseFilter> source = CreateFilter(CLSID_FileSourceFilter, QStringLiteral("Source Filter"));
+        if (!Added(FGraph.Get(), source.Get(), u"Source Filter"))
+            return false;
+        if (ComPtr<IFileSourceFilter> loader = source.As<IFileSourceFilter>()) {
+            const std::u16string name = FFilename.toStdU16String();
+            loader->Load(name.c_str(), nullptr);
+        }
+        ComPtr<IPin> sourcePin = FindPin(source.Get(), PINDIR_OUTPUT, MEDIATYPE_Stream);
+        if (!sourcePin)
+            sourcePin = FindPin(source.Get(), PINDIR_OUTPUT, MEDIATYPE_Video);
+        if (!sourcePin)
+            return false;
+
+        bool wantIndex = false;
+        PAMMediaType pinType = nullptr;
+        FGraphType = GetGraphType(sourcePin.Get(), wantIndex, pinType);
+        TMediaTypePtr sourceType(pinType);
+        if (FGraphType == gtNone) {
+            AM_MEDIA_TYPE blank{};
+            sourceType.reset(CreateMediaType(&blank));
+            if (!sourceType)
+                return false;
+            sourceType->majortype = MEDIATYPE_Stream;
+            sourceType->subtype = GUID_NULL;
+            FGraphType = GetGraphTypeFromExtension(ExtensionOf(FFilename), true, sourceType.get(), wantIndex);
+        }
+
+        ComPtr<IBaseFilter> grabber;
+        if (FAILED(CoCreateInstance(CLSID_SampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&grabber))) ||
+            FAILED(grabber.As(&FSampleGrabber)) || !Added(FGraph.Get(), grabber.Get(), u"Sample Grabber"))
+            return false;
+        ComPtr<IBaseFilter> renderer = FOwner->CreateFilter(CLSID_NullRenderer, QStringLiteral("Nill renderer"));
+        if (!Added(FGraph.Get(), renderer.Get(), u"Nill renderer"))
+            return false;
+        ComPtr<IPin> grabberIn = FindPin(grabber.Get(), PINDIR_INPUT, NIL_GUID);
+        if (!grabberIn)
+            return false;
+        FSampleGrabber->SetBufferSamples(TRUE);
+        FSampleGrabberCB = MakeComObject<TSampleGrabberCB>(FOwner);
+        FSampleGrabber->SetCallback(FSampleGrabberCB.Get(), 1);
+        AM_MEDIA_TYPE wanted{};
+        wanted.majortype = MEDIATYPE_Video;
+        wanted.subtype = MEDIASUBTYPE_RGB32;
+        FSampleGrabber->SetMediaType(&wanted);
+
+        TIxReaderType ixReader = irNone;
+        if (!AddVideoDecoderFilters(sourceType->majortype, sourceType->subtype, FOwner->HalfResolution(), FDemux,
+                                    FDecoder, ixReader, FOwner->VideoCache(), FOwner->AudioCache(), FMpegCodecSet))
+            return false;
+        if (!Added(FGraph.Get(), FDemux.Get(), u"Demux") || !Added(FGraph.Get(), FDecoder.Get(), u"Video Decoder"))
+            return false;
+        if (!ConnectFilters(sourcePin.Get(), grabberIn.Get()))
+            return false;
+
+        if (FAILED(FGraph->Render(FindPin(grabber.Get(), PINDIR_OUTPUT, NIL_GUID).Get()))) {
+            if (FOwner->OnGraphBuildFailed)
+                FOwner->OnGraphBuildFailed(FOwner);
+            return false;
+        }
+        if (FOwner->TimeFormat() == tfFrames) {
+            if (ComPtr<IMediaSeeking> seeking = FGraph.As<IMediaSeeking>()) {
+                seeking->SetTimeFormat(&TIME_FORMAT_FRAME);
+                GUID format = GUID_NULL;
+                seeking->GetTimeFormat(&format);
+                FApplyFrameFormat = format == TIME_FORMAT_FRAME;
+            }
+        }
+        if (FOwner->OnGraphBuilt)
+            FOwner->OnGraphBuilt(FOwner);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TThreadSafeGraph::ConnectFilters(IPin *source, IPin *grabberIn)
+{
+    IGraphBuilder *graph = FGraph.Get();
+    auto demuxIn = [&] { return FindPin(FDemux.Get(), PINDIR_INPUT, NIL_GUID); };
+    auto demuxVideo = [&] { return FindPin(FDemux.Get(), PINDIR_OUTPUT, MEDIATYPE_Video); };
+    auto decoderIn = [&] { return FindPin(FDecoder.Get(), PINDIR_INPUT, NIL_GUID); };
+    auto decoderVideo = [&] { return FindPin(FDecoder.Get(), PINDIR_OUTPUT, MEDIATYPE_Video); };
+    auto throughDemux = [&] {
+        return Connected(graph, source, demuxIn().Get()) && Connected(graph, demuxVideo().Get(), grabberIn);
+    };
+
+    if (FGraphType == gtNone)
+        return Connected(graph, source, grabberIn);
+    if (FGraphType != gtMpeg)
+        return throughDemux();
+    switch (FMpegCodecSet) {
+    case TFilterSet::Default:
+        return Connected(graph, source, grabberIn);
+    case TFilterSet::Moonlight:
+    case TFilterSet::Elecard:
+        if (FIndexName.isEmpty() || !QFileInfo::exists(FIndexName) || !throughDemux())
+            return false;
+        ConnectIndexer();
+        return true;
+    case TFilterSet::FFDShow:
+    case TFilterSet::Korvel:
+        return Connected(graph, source, demuxIn().Get()) && Connected(graph, demuxVideo().Get(), decoderIn().Get()) &&
+               Connected(graph, decoderVideo().Get(), grabberIn);
+    default:
+        return false;
+    }
+}
+
+void TThreadSafeGraph::ConnectIndexer()
+{
+    if (FIndexName.size() < 3 || FIndexReader)
+        return;
+    try {
+        const std::u16string name = FIndexName.toStdU16String();
+        SetIndexReader(FMpegCodecSet, FDemux.Get(), name.c_str(), FIndexReader);
+        FHasIndexer = FIndexReader != nullptr;
+    } catch (...) {
+        delete FIndexReader;
+        FIndexReader = nullptr;
+        FHasIndexer = false;
+        if (FOwner->OnIndexReaderFailed)
+            FOwner->OnIndexReaderFailed(this);
+    }
+}
+
+void TThreadSafeGraph::ReleaseFilters()
+{
+    if (FIndexReader)
+        ReleaseIndexReader(FMpegCodecSet, FDemux.Get(), FIndexReader);
+    FIndexReader = nullptr;
+    FHasIndexer = false;
+    if (FGraph) {
+        SetState(State_Stopped);
+        ComPtr<IEnumFilters> filters;
+        ComPtr<IBaseFilter> filter;
+        while (SUCCEEDED(FGraph->EnumFilters(&filters)) && filters->Next(1, &filter, nullptr) == S_OK)
+            if (FAILED(FGraph->RemoveFilter(filter.Get())))
+                break;
+        if (FPublished && FGraphID != 0)
+            AddGraphToRot(FGraph.Get(), false, FGraphID);
+    }
+    FGraph = nullptr;
+    FDemux = nullptr;
+    FDecoder = nullptr;
+}
+
+void TThreadSafeGraph::DestroyGraph()
+{
+    ReleaseFilters();
+    if (FSampleGrabber)
+        FSampleGrabber->SetCallback(nullptr, 0);
+    FSampleGrabberCB = nullptr;
+    FSampleGrabber = nullptr;
+    delete FSemaphore.exchange(nullptr);
+    if (FComInitialised && FComThread == std::this_thread::get_id())
+        CoUninitialize();
+    FComInitialised = false;
+}

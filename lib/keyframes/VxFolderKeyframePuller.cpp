@@ -1,0 +1,235 @@
+#include "keyframes/VxFolderKeyframePuller.h"
+
+#include "keyframes/KeyThread.h"
+#include "keyframes/ThreadSafeGraph.h"
+
+#include "com/ClassRegistry.h"
+#include "vcl/Canvas.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
+
+using vcl::Exception;
+
+TVxFolderKeyframePuller::TVxFolderKeyframePuller(vcl::TComponent *AOwner) : vcl::TComponent(AOwner) {}
+
+TVxFolderKeyframePuller::~TVxFolderKeyframePuller()
+{
+    Destroying();
+    StopAndWaitForWorkers();
+    if (TThreadSafeGraph *current = Graph.load(); current && current->Owner() == this) {
+        Graph.store(nullptr);
+        delete current;
+    }
+    std::vector<TBitmapItem *> &items = FBitmapList.LockList();
+    for (TBitmapItem *item : items) {
+        delete item->Bitmap;
+        delete item;
+    }
+    items.clear();
+    FBitmapList.UnlockList();
+}
+
+void TVxFolderKeyframePuller::SetWidth(std::uint32_t Value)
+{
+    TCritSecLock lock(FLock);
+    if (Value == FWidth)
+        return;
+    if (Value < 16 || Value > 1920)
+        throw Exception(QStringLiteral("Bitmap width must be between 16 and 1920"));
+    FWidth = Value;
+}
+
+void TVxFolderKeyframePuller::SetHeight(std::uint32_t Value)
+{
+    TCritSecLock lock(FLock);
+    if (Value == FHeight)
+        return;
+    if (Value < 16 || Value > 1080)
+        throw Exception(QStringLiteral("Bitmap height must be between 16 and 1080"));
+    FHeight = Value;
+}
+
+void TVxFolderKeyframePuller::SetTimeFormat(TTimeFormat Value)
+{
+    if (Value == FTimeFormat)
+        return;
+    if (Graph.load())
+        throw Exception(QStringLiteral("Graph is already active"));
+    FTimeFormat = Value;
+}
+
+void TVxFolderKeyframePuller::SetPublishGraph(bool Value)
+{
+    if (Value == FPublishGraph)
+        return;
+    if (Graph.load())
+        throw Exception(QStringLiteral("Graph is already active"));
+    FPublishGraph = Value;
+}
+
+void TVxFolderKeyframePuller::SetPriority(vcl::TThreadPriority Value)
+{
+    if (Value == FPriority)
+        return;
+    if (FThread)
+        throw Exception(QStringLiteral("Thread is still running"));
+    FPriority = Value;
+}
+
+bool TVxFolderKeyframePuller::ExtractKeyFrames()
+{
+    if (FThread)
+        throw Exception(QStringLiteral("Thread is already active"));
+    TCritSecLock lock(FLock);
+    if (FFileList.isEmpty())
+        throw Exception(QStringLiteral("No items in position list"));
+    TKeyThread *worker = nullptr;
+    try {
+        worker = new TKeyThread(this, FFileList, FKeyFramePosition);
+    } catch (...) {
+        throw Exception(QStringLiteral("Could not create Thread"));
+    }
+    worker->SetPriority(FPriority);
+    worker->OnTerminate = [this](vcl::TObject *Sender) { ThreadDone(Sender); };
+    worker->StartTime = 0;
+    FThread = worker;
+    worker->Start();
+    return true;
+}
+
+void TVxFolderKeyframePuller::StopExtraction()
+{
+    if (FThread)
+        FThread->Terminate();
+    FThread = nullptr;
+}
+
+void TVxFolderKeyframePuller::ThreadDone(vcl::TObject *Sender)
+{
+    if (FThread == Sender)
+        FThread = nullptr;
+    if (ComponentState().Contains(vcl::csDestroying))
+        return;
+    if (OnCompleted)
+        OnCompleted(this);
+}
+
+void TVxFolderKeyframePuller::DoOnExtractKeyFrame(TBitmapItem *Item)
+{
+    if (OnExtractKeyFrame)
+        OnExtractKeyFrame(this, Item->Bitmap, Item->Index, Item->Filename);
+}
+
+void TVxFolderKeyframePuller::NewBitmap()
+{
+    std::vector<TBitmapItem *> &items = FBitmapList.LockList();
+    while (!items.empty()) {
+        std::unique_ptr<TBitmapItem> item(items.front());
+        items.erase(items.begin());
+        if (FThread && !FThread->Terminated() && !ComponentState().Contains(vcl::csDestroying)) {
+            try {
+                DoOnExtractKeyFrame(item.get());
+            } catch (...) {
+                delete item->Bitmap;
+                FBitmapList.UnlockList();
+                throw;
+            }
+        }
+        delete item->Bitmap; // none when the handler took it
+    }
+    FBitmapList.UnlockList();
+}
+
+QString TVxFolderKeyframePuller::IndexNameFor(const QString &Filename) const
+{
+    const QFileInfo info(Filename);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() && !Filename.endsWith(u'.') ? Filename : Filename.left(Filename.size() - suffix.size() - 1);
+    const QString name = base + FIndexExt;
+    return QFileInfo::exists(name) ? name : QString();
+}
+
+bool TVxFolderKeyframePuller::GetKeyFrame(const QString &Filename, qint64 FramePosition, vcl::TBitmap *&Bitmap)
+{
+    TCritSecLock lock(FLock);
+    TThreadSafeGraph *current = Graph.load();
+    if (!current || current->Filename() != Filename) {
+        if (current) {
+            Graph.store(nullptr);
+            delete current;
+        }
+        current = new TThreadSafeGraph(this, Filename, IndexNameFor(Filename), FMpegCodecSet);
+        current->SetStopOnNewFrame(true);
+        Graph.store(current);
+        if (OnGraphBuilt)
+            OnGraphBuilt(this);
+    }
+    if (!current->GraphBuilder())
+        return false;
+
+    TCritSecLock graphLock(*current);
+    vcl::TBitmap *frame = nullptr;
+    const bool grabbed = current->GetBitmap(FramePosition, frame);
+    std::unique_ptr<vcl::TBitmap> owned(frame);
+    if (grabbed) {
+        if (!Bitmap)
+            Bitmap = new vcl::TBitmap;
+        Bitmap->SetSize(static_cast<int>(FWidth), static_cast<int>(FHeight));
+        if (frame)
+            Bitmap->Canvas()->StretchDraw(vcl::TRect{0, 0, static_cast<int>(FWidth), static_cast<int>(FHeight)}, frame);
+    }
+    return grabbed;
+}
+
+ComPtr<IBaseFilter> TVxFolderKeyframePuller::CreateFilter(const GUID &aGUID, const QString &aName)
+{
+    ComPtr<IBaseFilter> filter;
+    try {
+        if (FAILED(CoCreateInstance(aGUID, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&filter))))
+            filter = nullptr;
+        if (!filter)
+            DebugText(aName + QStringLiteral(" not created"));
+    } catch (...) {
+        filter = nullptr;
+        DebugText(QStringLiteral("Exception while creating ") + aName);
+    }
+    return filter;
+}
+
+void TVxFolderKeyframePuller::DebugText(const QString &Text)
+{
+    if (FOnDebugText)
+        FOnDebugText(this, Text);
+}
+
+void TVxFolderKeyframePuller::WorkerStarted(TKeyThread *Worker)
+{
+    std::lock_guard lock(FWorkersLock);
+    FWorkers.push_back(Worker);
+}
+
+void TVxFolderKeyframePuller::WorkerFreed(TKeyThread *Worker)
+{
+    std::lock_guard lock(FWorkersLock);
+    FWorkers.erase(std::remove(FWorkers.begin(), FWorkers.end(), Worker), FWorkers.end());
+    FWorkersGone.notify_all();
+}
+
+void TVxFolderKeyframePuller::StopAndWaitForWorkers()
+{
+    FThread = nullptr;
+    std::unique_lock lock(FWorkersLock);
+    for (TKeyThread *worker : FWorkers)
+        worker->Terminate();
+    // A worker may be waiting for the GUI thread (delivery, its end notice): serve those
+    // hand-overs between short waits until every worker has freed itself. Each worker's
+    // own waits are bounded (see ThreadSafeGraph.h), so this wait ends.
+    while (!FWorkers.empty()) {
+        FWorkersGone.wait_for(lock, std::chrono::milliseconds(10));
+        lock.unlock();
+        vcl::TThread::CheckSynchronize();
+        lock.lock();
+    }
+}
