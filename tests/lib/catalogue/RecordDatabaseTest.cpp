@@ -402,6 +402,11 @@ TEST_F(CatalogueEnumTest, PagesOfRowsEndTheirLoopAndKeepTheCursor)
     EXPECT_EQ(page(4, 1), QList<int>({4}));
     EXPECT_EQ(page(0, 5), QList<int>({0, 1, 2, 3, 4}));
     EXPECT_TRUE(FDb.EnumInitialised());
+    // Without a start of its own the first page begins at the current row.
+    ASSERT_TRUE(FDb.EndEnum());
+    ASSERT_EQ(FDb.InitEnumRecData(QStringLiteral("/srv/tv/")), 5);
+    ASSERT_TRUE(Next().ok);
+    EXPECT_EQ(page(-1, 2), QList<int>({1, 2}));
 
     // Once the plain listing has used the counter up, a paged call reads nothing and
     // succeeds; a negative count closes the cursor.
