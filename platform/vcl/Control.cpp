@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "ControlBridge.h"
+#include "MessageEvent.h"
 #include "SysUtils.h"
 #include "WinControl.h"
 
@@ -58,10 +59,12 @@ TControl::TControl(TComponent *AOwner, QWidget *handle)
     ApplyFont();
     // Every control sets its own colours, so none inherits its parent's through Qt.
     ApplyColor();
+    RegisterMessageTarget(this);
 }
 
 TControl::~TControl()
 {
+    UnregisterMessageTarget(this);
     Destroying();
     if (FParent)
         FParent->RemoveControl(this);
@@ -523,6 +526,10 @@ bool TControl::HandleMouse(QWidget *watched, QEvent *event)
 
 bool TControl::WidgetEvent(QWidget *watched, QEvent *event)
 {
+    if (event->type() == TMessageEvent::EventType() && watched == FHandle.data()) {
+        WndProc(static_cast<TMessageEvent *>(event)->Message);
+        return true;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -9,6 +9,7 @@
 #include "Classes.h"
 #include "Colors.h"
 #include "Graphics.h"
+#include "Messages.h"
 #include "Types.h"
 #include "VirtualKeys.h"
 
@@ -136,6 +137,8 @@ public:
     // The control's window procedure: every event of its widget (and of the inner
     // widgets it watches) arrives here first; true consumes the event.
     virtual bool WidgetEvent(QWidget *watched, QEvent *event);
+    // Handles a window message posted or sent to the control; sets Result.
+    virtual void WndProc(TMessage &Message) { (void)Message; }
 
     void Loaded() override;
 

@@ -1,5 +1,7 @@
 // Worker threads: hand-over to the GUI thread, termination, self-freeing, priorities and
 // the shared list.
+#include "vcl/CustomControl.h"
+#include "vcl/Messages.h"
 #include "vcl/Thread.h"
 #include "vcl/ThreadList.h"
 
@@ -206,4 +208,44 @@ TEST(ThreadList, LockedListIsSharedSafelyBetweenThreads)
     EXPECT_EQ(unique.Count(), 1);
     unique.SetDuplicates(dupError);
     EXPECT_THROW(unique.Add(1), Exception);
+}
+
+namespace {
+
+class TListener : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<std::pair<unsigned, LPARAM>> Received;
+    QThread *ReceivedOn = nullptr;
+    void WndProc(TMessage &m) override
+    {
+        Received.emplace_back(m.Msg, m.LParam);
+        ReceivedOn = QThread::currentThread();
+        m.Result = 7;
+    }
+};
+
+} // namespace
+
+TEST(Messages, PostedFromAWorkerAndHandledOnTheGuiThread)
+{
+    auto *listener = new TListener(nullptr);
+    std::atomic<bool> posted{false};
+    TWorker worker(true, [&](TWorker &) {
+        posted = PostMessage(listener, WM_APP + 4, 0, 1) && PostMessage(listener, WM_APP + 4, 0, 2);
+    });
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(listener->Received.empty()); // not before the GUI thread takes its messages
+    QCoreApplication::processEvents();
+    const std::vector<std::pair<unsigned, LPARAM>> expected = {{WM_APP + 4, 1}, {WM_APP + 4, 2}};
+    EXPECT_EQ(listener->Received, expected);
+    EXPECT_EQ(listener->ReceivedOn, QThread::currentThread());
+    EXPECT_EQ(SendMessage(listener, WM_USER, 0, 3), 7);
+
+    PostMessage(listener, WM_APP, 0, 9);
+    listener->Free(); // the queued message goes with it
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(PostMessage(listener, WM_APP, 0, 0));
 }
