@@ -37,14 +37,13 @@ void TComboBox::ItemsChanged()
         return;
     FUpdating = true;
     const QString text = box->currentText();
+    const int index = ItemIndex();
     box->clear();
     box->addItems(FItems.ToQStringList());
-    if (FStyle == csDropDownList) {
-        box->setCurrentIndex(-1);
-    } else {
-        box->setCurrentIndex(-1);
+    // The chosen item stays chosen while the list still reaches it; typed text stays.
+    box->setCurrentIndex(index < box->count() ? index : -1);
+    if (FStyle != csDropDownList)
         box->setEditText(text);
-    }
     FUpdating = false;
 }
 

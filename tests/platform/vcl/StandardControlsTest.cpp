@@ -40,6 +40,8 @@ TEST(ComboBox, ItemsTextAndIndexFollowEachOther)
 
     box->SetStyle(csDropDownList);
     EXPECT_EQ(box->ItemIndex(), 1);
+    box->Items()->Add("C:\\media\\d.mkv"); // adding keeps the choice
+    EXPECT_EQ(box->ItemIndex(), 1);
     form.Show();
     box->SetFocus();
     QTest::keyClick(box->Handle(), Qt::Key_Up);
