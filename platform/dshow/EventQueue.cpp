@@ -1,6 +1,7 @@
 #include "dshow/EventQueue.h"
 
 #include "dshow/Events.h"
+#include "dshow/TimedWait.h"
 
 #include <chrono>
 
@@ -13,7 +14,7 @@ bool WaitFor(std::condition_variable &cv, std::unique_lock<std::mutex> &lock, LO
         cv.wait(lock, ready);
         return true;
     }
-    return cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+    return WaitWithTimeout(cv, lock, std::chrono::milliseconds(milliseconds), ready);
 }
 
 } // namespace

@@ -279,13 +279,23 @@ HRESULT TFilterGraph::Run()
 HRESULT TFilterGraph::Stop()
 {
     std::lock_guard lock(FLock);
-    if (FState != State_Stopped) {
-        // The position stays where playback was.
-        FStartPosition += static_cast<LONGLONG>(static_cast<double>(StreamTime()) * FRate);
-    }
+    const LONGLONG advanced = FState != State_Stopped ? static_cast<LONGLONG>(static_cast<double>(StreamTime()) * FRate) : 0;
     ChangeState(State_Stopped, 0);
     FState = State_Stopped;
     FPausedStreamTime = 0;
+    if (advanced > 0) {
+        // The next pause resumes where playback stopped.
+        FStartPosition += advanced;
+        for (const auto &pin : SeekingPins()) {
+            LONGLONG position = FStartPosition;
+            const GUID mediaTime = TIME_FORMAT_MEDIA_TIME;
+            GUID format;
+            pin->GetTimeFormat(&format);
+            pin->SetTimeFormat(&mediaTime);
+            pin->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+            pin->SetTimeFormat(&format);
+        }
+    }
     return S_OK;
 }
 

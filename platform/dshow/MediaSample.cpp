@@ -1,5 +1,7 @@
 #include "dshow/MediaSample.h"
 
+#include "dshow/TimedWait.h"
+
 TMediaSample::TMediaSample(TMemAllocator *allocator, LONG size)
     : FAllocator(allocator), FBuffer(new BYTE[size > 0 ? size : 1]), FSize(size)
 {
@@ -212,7 +214,7 @@ HRESULT TMemAllocator::GetBuffer(IMediaSample **sample, REFERENCE_TIME *, REFERE
     // Blocks until a sample comes back or the allocator is decommitted; a sample only
     // stays out while a downstream filter holds it, and stopping or flushing makes it let
     // go. The bound guards against a filter that never does.
-    if (!FFree.wait_for(lock, std::chrono::seconds(10), [this] { return !FCommitted || !FIdle.empty(); }))
+    if (!WaitWithTimeout(FFree, lock, std::chrono::seconds(10), [this] { return !FCommitted || !FIdle.empty(); }))
         return VFW_E_TIMEOUT;
     if (!FCommitted)
         return VFW_E_NOT_COMMITTED;

@@ -1,6 +1,7 @@
 #include "dshow/Renderer.h"
 
 #include "dshow/Events.h"
+#include "dshow/TimedWait.h"
 
 #include <chrono>
 
@@ -73,8 +74,8 @@ HRESULT TBaseRenderer::GetState(DWORD milliseconds, FILTER_STATE *state)
     *state = State();
     if (*state != State_Paused || !FInput->IsConnected())
         return S_OK;
-    const bool ready = FChanged.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                         [this] { return FCued || FEndOfStream || State() != State_Paused; });
+    const bool ready = WaitWithTimeout(FChanged, lock, std::chrono::milliseconds(milliseconds),
+                                       [this] { return FCued || FEndOfStream || State() != State_Paused; });
     *state = State();
     return ready ? S_OK : VFW_S_STATE_INTERMEDIATE;
 }
@@ -100,7 +101,7 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
     }
     // Held while paused; Run, Stop and flushing wake the wait.
     while (State() == State_Paused && !interrupted())
-        FChanged.wait_for(lock, std::chrono::milliseconds(50));
+        WaitWithTimeout(FChanged, lock, std::chrono::milliseconds(50), [&] { return State() != State_Paused || interrupted(); });
     if (interrupted())
         return FInput->IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
 
@@ -113,7 +114,7 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
             if (interrupted())
                 return FInput->IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
             if (State() == State_Paused) {
-                FChanged.wait_for(lock, std::chrono::milliseconds(50));
+                WaitWithTimeout(FChanged, lock, std::chrono::milliseconds(50), [&] { return State() != State_Paused || interrupted(); });
                 continue;
             }
             const double rate = FInput->SegmentRate() > 0 ? FInput->SegmentRate() : 1.0;
@@ -122,8 +123,8 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
             clock->GetTime(&now);
             if (now >= due)
                 break;
-            const auto wait = std::chrono::microseconds(std::min<REFERENCE_TIME>((due - now) / 10, 20000));
-            FChanged.wait_for(lock, wait);
+            const auto wait = std::chrono::milliseconds(std::max<REFERENCE_TIME>(1, std::min<REFERENCE_TIME>((due - now) / 10000, 20)));
+            WaitWithTimeout(FChanged, lock, wait, [&] { return interrupted() || State() == State_Paused; });
         }
     }
     return DoRenderSample(sample);

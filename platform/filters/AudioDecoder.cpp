@@ -1,6 +1,6 @@
 #include "AudioDecoder.h"
 
-#include "ffmpeg/StreamFormat.h"
+#include "filters/ffmpeg/StreamFormat.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "dshow/TransformFilter.h"
-#include "ffmpeg/AudioConverter.h"
-#include "ffmpeg/Decoder.h"
+#include "filters/ffmpeg/AudioConverter.h"
+#include "filters/ffmpeg/Decoder.h"
 
 #include <vector>
 

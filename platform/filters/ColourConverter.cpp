@@ -1,6 +1,6 @@
 #include "ColourConverter.h"
 
-#include "ffmpeg/StreamFormat.h"
+#include "filters/ffmpeg/StreamFormat.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

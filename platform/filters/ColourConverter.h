@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dshow/TransformFilter.h"
-#include "ffmpeg/VideoConverter.h"
+#include "filters/ffmpeg/VideoConverter.h"
 
 PVR_DEFINE_GUID(CLSID_StockColourConverter, "{86343E43-C8CF-4875-AC8B-80ADB54C69D4}");
 

@@ -36,3 +36,10 @@ void TPacketQueue::Reset()
     FPackets.clear();
     FAborted = false;
 }
+
+void TPacketQueue::SetCapacity(std::size_t capacity)
+{
+    std::lock_guard lock(FLock);
+    FCapacity = capacity;
+    FChanged.notify_all();
+}

@@ -3,7 +3,7 @@
 // queue is aborted (stop, flush), so neither thread can hang on the other.
 #pragma once
 
-#include "ffmpeg/FFmpegPtr.h"
+#include "filters/ffmpeg/FFmpegPtr.h"
 
 #include <condition_variable>
 #include <deque>
@@ -19,6 +19,7 @@ public:
     ff::PacketPtr Pop();
     void Abort();
     void Reset(); // empties it and clears the abort
+    void SetCapacity(std::size_t capacity);
 
 private:
     std::mutex FLock;

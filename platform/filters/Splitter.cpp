@@ -1,6 +1,6 @@
 #include "Splitter.h"
 
-#include "ffmpeg/StreamFormat.h"
+#include "filters/ffmpeg/StreamFormat.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>
@@ -165,7 +165,11 @@ private:
     int FBufferSize;
 };
 
-TSplitter::TSplitter() : TBaseFilter(CLSID_StockSplitter), FInput(std::make_unique<TInput>(this)) {}
+TSplitter::TSplitter() : TSplitter(CLSID_StockSplitter) {}
+
+TSplitter::TSplitter(const CLSID &clsid) : TBaseFilter(clsid), FInput(std::make_unique<TInput>(this)) {}
+
+std::size_t TSplitter::QueueCapacity(bool) { return kQueuePackets; }
 
 TSplitter::~TSplitter()
 {
@@ -271,6 +275,8 @@ void TSplitter::StartStreaming()
         if (!pin->IsConnected())
             continue;
         pin->Queue.Reset();
+        pin->Queue.SetCapacity(
+            std::max<std::size_t>(1, QueueCapacity(FDemuxer->Stream(pin->Stream)->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)));
         pin->DeliveryEnded = false;
         pin->DeliverNewSegment(FPosition, stop, FRate);
     }

@@ -10,7 +10,7 @@
 
 #include "dshow/BaseFilter.h"
 #include "dshow/Pins.h"
-#include "ffmpeg/Demuxer.h"
+#include "filters/ffmpeg/Demuxer.h"
 
 #include <memory>
 #include <thread>
@@ -18,7 +18,7 @@
 
 PVR_DEFINE_GUID(CLSID_StockSplitter, "{C820A3FC-FD90-40FD-BA10-6DFE00E19CC0}");
 
-class TSplitter final : public TBaseFilter {
+class TSplitter : public TBaseFilter {
 public:
     TSplitter();
 
@@ -40,8 +40,14 @@ public:
     HRESULT SetRate(double rate);
     double Rate();
 
-private:
+protected:
+    // Splitters built on this one (the outside splitter stand-ins) name their own class.
+    explicit TSplitter(const CLSID &clsid);
     ~TSplitter() override;
+    // Packets queued ahead of each connected pin's delivery, read when streaming starts.
+    virtual std::size_t QueueCapacity(bool video);
+
+private:
     class TInput;
     class TOutput;
     class TReader;

@@ -1,12 +1,14 @@
 #include "VideoDecoder.h"
 
-#include "ffmpeg/StreamFormat.h"
+#include "filters/ffmpeg/StreamFormat.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-TVideoDecoder::TVideoDecoder() : TTransformFilter(CLSID_StockVideoDecoder) {}
+TVideoDecoder::TVideoDecoder() : TVideoDecoder(CLSID_StockVideoDecoder) {}
+
+TVideoDecoder::TVideoDecoder(const CLSID &clsid) : TTransformFilter(clsid) {}
 
 HRESULT TVideoDecoder::CheckInputType(const TMediaType &type)
 {
@@ -27,6 +29,9 @@ HRESULT TVideoDecoder::OnInputConnected(const TMediaType &type)
         return VFW_E_TYPE_NOT_ACCEPTED;
     FWidth = p->width;
     FHeight = p->height;
+    FOutWidth = FWidth;
+    FOutHeight = FHeight;
+    OutputSize(FOutWidth, FOutHeight);
     FFormat = p->format >= 0 ? static_cast<AVPixelFormat>(p->format) : AV_PIX_FMT_YUV420P;
     FFullRange = p->color_range == AVCOL_RANGE_JPEG;
     if (const int64_t d = ff::FrameDuration(FFrameRate))
@@ -40,14 +45,14 @@ HRESULT TVideoDecoder::GetOutputType(int index, TMediaType *type)
 {
     if (index != 0)
         return VFW_S_NO_MORE_ITEMS;
-    *type = ff::RawVideoMediaType(FFormat, FFullRange, FWidth, FHeight, FFrameRate);
+    *type = ff::RawVideoMediaType(FFormat, FFullRange, FOutWidth, FOutHeight, FFrameRate);
     return S_OK;
 }
 
 void TVideoDecoder::DecideBufferSize(ALLOCATOR_PROPERTIES *props)
 {
     props->cBuffers = 4;
-    props->cbBuffer = std::max(1, av_image_get_buffer_size(FFormat, FWidth, FHeight, 1));
+    props->cbBuffer = std::max(1, av_image_get_buffer_size(FFormat, FOutWidth, FOutHeight, 1));
 }
 
 void TVideoDecoder::NewSegment(REFERENCE_TIME, REFERENCE_TIME, double)
@@ -120,6 +125,11 @@ HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
     // reach the first one shown; half a frame of slack absorbs time-stamp rounding.
     if (time < -FFrameDuration / 2)
         return S_OK;
+    if (!KeepPicture(*frame))
+        return S_OK;
+    frame = ShapePicture(frame);
+    if (!frame)
+        return S_OK;
 
     IMediaSample *out = nullptr;
     HRESULT hr = Output()->GetDeliveryBuffer(&out);
@@ -127,17 +137,17 @@ HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
         return hr;
     BYTE *buffer = nullptr;
     out->GetPointer(&buffer);
-    const int size = av_image_get_buffer_size(FFormat, FWidth, FHeight, 1);
+    const int size = av_image_get_buffer_size(FFormat, FOutWidth, FOutHeight, 1);
     bool ok = false;
-    if (frame->format == FFormat && frame->width == FWidth && frame->height == FHeight) {
-        ok = av_image_copy_to_buffer(buffer, out->GetSize(), frame->data, frame->linesize, FFormat, FWidth, FHeight, 1) >= 0;
+    if (frame->format == FFormat && frame->width == FOutWidth && frame->height == FOutHeight) {
+        ok = av_image_copy_to_buffer(buffer, out->GetSize(), frame->data, frame->linesize, FFormat, FOutWidth, FOutHeight, 1) >= 0;
     } else {
         // The stream changed format or size: keep the connected type by converting.
         uint8_t *planes[4];
         int strides[4];
-        ok = av_image_fill_arrays(planes, strides, buffer, FFormat, FWidth, FHeight, 1) >= 0 &&
-             frame->width == FWidth && frame->height == FHeight &&
-             FConverter.Convert(frame->data, frame->linesize, FWidth, FHeight, static_cast<AVPixelFormat>(frame->format),
+        ok = av_image_fill_arrays(planes, strides, buffer, FFormat, FOutWidth, FOutHeight, 1) >= 0 &&
+             frame->width == FOutWidth && frame->height == FOutHeight &&
+             FConverter.Convert(frame->data, frame->linesize, FOutWidth, FOutHeight, static_cast<AVPixelFormat>(frame->format),
                                 frame->color_range == AVCOL_RANGE_JPEG, planes, strides, FFormat);
     }
     if (!ok) {

@@ -5,16 +5,27 @@
 #pragma once
 
 #include "dshow/TransformFilter.h"
-#include "ffmpeg/Decoder.h"
-#include "ffmpeg/VideoConverter.h"
+#include "filters/ffmpeg/Decoder.h"
+#include "filters/ffmpeg/VideoConverter.h"
 
 PVR_DEFINE_GUID(CLSID_StockVideoDecoder, "{F4332727-06A5-42CB-90D3-74C110A89C77}");
 
-class TVideoDecoder final : public TTransformFilter {
+class TVideoDecoder : public TTransformFilter {
 public:
     TVideoDecoder();
 
 protected:
+    // Decoders built on this one (the outside decoder stand-ins) name their own class and
+    // shape what is passed on through the hooks below.
+    explicit TVideoDecoder(const CLSID &clsid);
+    // Whether a decoded picture is passed on.
+    virtual bool KeepPicture(const AVFrame &) { return true; }
+    // The size of the pictures passed on, given the decoded size; asked when the input connects.
+    virtual void OutputSize(int &, int &) {}
+    // A picture of the output size in the decoded pixel format to pass on in place of
+    // `frame`, or nullptr to drop it; valid until the next call.
+    virtual const AVFrame *ShapePicture(const AVFrame *frame) { return frame; }
+
     HRESULT CheckInputType(const TMediaType &type) override;
     HRESULT GetOutputType(int index, TMediaType *type) override;
     void DecideBufferSize(ALLOCATOR_PROPERTIES *props) override;
@@ -35,6 +46,7 @@ private:
     AVPixelFormat FFormat = AV_PIX_FMT_NONE;
     bool FFullRange = false;
     int FWidth = 0, FHeight = 0;
+    int FOutWidth = 0, FOutHeight = 0;
     AVRational FFrameRate{0, 1};
     int64_t FFrameDuration = 400000;
     int64_t FLastTime = AV_NOPTS_VALUE;

@@ -1,4 +1,4 @@
-#include "ffmpeg/AudioConverter.h"
+#include "filters/ffmpeg/AudioConverter.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -3,7 +3,7 @@
 // called on its streaming thread.
 #pragma once
 
-#include "ffmpeg/FFmpegPtr.h"
+#include "filters/ffmpeg/FFmpegPtr.h"
 
 #include <vector>
 

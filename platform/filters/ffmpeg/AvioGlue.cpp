@@ -1,4 +1,4 @@
-#include "ffmpeg/AvioGlue.h"
+#include "filters/ffmpeg/AvioGlue.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // go to the source. Owned by the Demuxer and used on the demuxer's thread only.
 #pragma once
 
-#include "ffmpeg/ByteSource.h"
-#include "ffmpeg/FFmpegPtr.h"
+#include "filters/ffmpeg/ByteSource.h"
+#include "filters/ffmpeg/FFmpegPtr.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "ffmpeg/Decoder.h"
+#include "filters/ffmpeg/Decoder.h"
 
 namespace ff {
 

@@ -3,7 +3,7 @@
 // filter's lock while flushing.
 #pragma once
 
-#include "ffmpeg/FFmpegPtr.h"
+#include "filters/ffmpeg/FFmpegPtr.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ffmpeg/Demuxer.h"
+#include "filters/ffmpeg/Demuxer.h"
 
 extern "C" {
 #include <libavutil/avutil.h>

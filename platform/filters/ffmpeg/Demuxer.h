@@ -5,9 +5,9 @@
 // is the first video stream when there is one.
 #pragma once
 
-#include "ffmpeg/AvioGlue.h"
-#include "ffmpeg/ByteSource.h"
-#include "ffmpeg/FFmpegPtr.h"
+#include "filters/ffmpeg/AvioGlue.h"
+#include "filters/ffmpeg/ByteSource.h"
+#include "filters/ffmpeg/FFmpegPtr.h"
 
 #include <memory>
 #include <string>

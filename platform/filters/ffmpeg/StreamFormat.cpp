@@ -1,4 +1,4 @@
-#include "ffmpeg/StreamFormat.h"
+#include "filters/ffmpeg/StreamFormat.h"
 
 #include "dshow/Uuids.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dshow/MediaType.h"
-#include "ffmpeg/FFmpegPtr.h"
+#include "filters/ffmpeg/FFmpegPtr.h"
 
 namespace ff {
 

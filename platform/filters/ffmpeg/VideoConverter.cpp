@@ -1,4 +1,4 @@
-#include "ffmpeg/VideoConverter.h"
+#include "filters/ffmpeg/VideoConverter.h"
 
 namespace ff {
 

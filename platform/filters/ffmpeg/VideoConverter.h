@@ -2,7 +2,7 @@
 // and calls it on the streaming thread; the context is rebuilt only when the input changes.
 #pragma once
 
-#include "ffmpeg/FFmpegPtr.h"
+#include "filters/ffmpeg/FFmpegPtr.h"
 
 namespace ff {
 

@@ -24,6 +24,11 @@ TEST_P(GrabTest, FramesMatchFfmpegAtStartMiddleAndEnd)
 {
     ASSERT_FALSE(fixtures::Folder().isEmpty());
     const QString file = fixtures::Path(GetParam().File);
+    const int indexes[] = {0, 250, GetParam().LastFrame, 17};
+    // The reference decodes run the ffmpeg tool, before the graph starts any thread.
+    std::vector<std::vector<std::uint8_t>> references;
+    for (int index : indexes)
+        references.push_back(fixtures::ReferenceFrame(file, index));
     TGrabGraph graph;
     ASSERT_EQ(graph.Build(file), S_OK);
     const GUID frames = TIME_FORMAT_FRAME;
@@ -31,11 +36,11 @@ TEST_P(GrabTest, FramesMatchFfmpegAtStartMiddleAndEnd)
     int width = 0, height = 0;
     ASSERT_TRUE(graph.FrameSize(width, height));
 
-    for (int index : {0, 250, GetParam().LastFrame, 17}) {
-        SCOPED_TRACE(index);
+    for (std::size_t i = 0; i < std::size(indexes); ++i) {
+        SCOPED_TRACE(indexes[i]);
         std::vector<std::uint8_t> pixels;
-        ASSERT_TRUE(graph.GrabAt(index, pixels));
-        const std::vector<std::uint8_t> reference = fixtures::ReferenceFrame(file, index);
+        ASSERT_TRUE(graph.GrabAt(indexes[i], pixels));
+        const std::vector<std::uint8_t> &reference = references[i];
         ASSERT_EQ(pixels.size(), reference.size());
         const fixtures::TDifference d = fixtures::CompareBottomUp(pixels.data(), reference, width, height);
         EXPECT_LE(d.Mean, 0.05); // neighbouring frames differ by about 4
