@@ -17,7 +17,7 @@ TModuleSettings::TCheck OneOf(std::initializer_list<ULONG> allowed) {
 
 } // namespace
 
-TElecardDemux::TElecardDemux() : TBaseFilter(CLSID_IEMPGDMX) {
+TElecardDemux::TElecardDemux() : TSplitter(CLSID_IEMPGDMX) {
     FSettings.DefineSwitch(EMPGDMX_INIT_MODE, true);
     FSettings.DefineSwitch(EMPGDMX_DISABLE_NAVIGATION, false);
     FSettings.DefineSwitch(EMPGDMX_DISABLE_NAVIGATIONINITSCAN, false);
@@ -31,12 +31,12 @@ bool TElecardDemux::QueryExtraInterface(REFIID iid, void **object) {
     return com_detail::FindInterface<TElecardDemux, IModuleConfig, IIndexConfig>(this, iid, object);
 }
 
-TElecardDecoder::TElecardDecoder() : TBaseFilter(CLSID_IEM2VD) {
-    // The output picture size is agreed when the output connects, so it can only change
-    // while the decoder is stopped.
+TElecardDecoder::TElecardDecoder() : TOutsideDecoder(CLSID_IEM2VD) {
+    // The output picture size is agreed when the output connects and kept from then on.
     const TModuleSettings::TCheck sizes = OneOf({kElecardFullSize, kElecardHalfSize});
     FSettings.DefineNumber(EM2VD_Resolution, kElecardFullSize, [this, sizes](ULONG value, ULONG applied) {
         if (value != applied && State() != State_Stopped) return VFW_E_NOT_STOPPED;
+        if (value != applied && OutputConnected()) return VFW_E_ALREADY_CONNECTED;
         return sizes(value, applied);
     });
     FSettings.DefineNumber(EM2VD_Deinterlace, kElecardNoDeinterlace, OneOf({0, 1, kElecardBlendFields}));
@@ -48,5 +48,10 @@ TElecardDecoder::TElecardDecoder() : TBaseFilter(CLSID_IEM2VD) {
 bool TElecardDecoder::QueryExtraInterface(REFIID iid, void **object) {
     return com_detail::FindInterface<TElecardDecoder, IModuleConfig>(this, iid, object);
 }
+
+bool TElecardDecoder::HalfSize() { return FSettings.Value(EM2VD_Resolution) == kElecardHalfSize; }
+
+// Weaving leaves the fields as they are; blending is the deinterlacing done here.
+bool TElecardDecoder::Deinterlace() { return FSettings.Value(EM2VD_Deinterlace) == kElecardBlendFields; }
 
 } // namespace outside

@@ -3,7 +3,8 @@
 // frame index it is handed (IIndexConfig).
 #pragma once
 
-#include "dshow/BaseFilter.h"
+#include "filters/Splitter.h"
+#include "outside/OutsideDecoder.h"
 #include "outside/IndexSeeking.h"
 #include "outside/ModuleSettings.h"
 
@@ -19,10 +20,10 @@ inline constexpr ULONG kElecardBlendFields = 2;
 inline constexpr ULONG kElecardVideoInfo2 = 1;
 inline constexpr ULONG kElecardVideoInfo = 2;
 
-class TElecardDemux : public TBaseFilter, public IModuleConfig, public IIndexConfig {
+class TElecardDemux : public TSplitter, public IModuleConfig, public IIndexConfig {
 public:
     TElecardDemux();
-    PVR_FORWARD_UNKNOWN(TBaseFilter)
+    PVR_FORWARD_UNKNOWN(TSplitter)
 
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
@@ -38,16 +39,18 @@ protected:
     TIndexSeeking FSeeking{kSeekBitRate};
 };
 
-class TElecardDecoder : public TBaseFilter, public IModuleConfig {
+class TElecardDecoder : public TOutsideDecoder, public IModuleConfig {
 public:
     TElecardDecoder();
-    PVR_FORWARD_UNKNOWN(TBaseFilter)
+    PVR_FORWARD_UNKNOWN(TOutsideDecoder)
 
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
+    bool HalfSize() override;
+    bool Deinterlace() override;
 
     TModuleSettings FSettings;
 };

@@ -4,7 +4,7 @@
 
 namespace outside {
 
-TFFDShowDecoder::TFFDShowDecoder() : TBaseFilter(CLSID_ffdshowVideo) {}
+TFFDShowDecoder::TFFDShowDecoder() : TOutsideDecoder(CLSID_ffdshowVideo) {}
 
 HRESULT TFFDShowDecoder::getParam(UINT id, INT *value) {
     if (!value) return E_POINTER;

@@ -3,7 +3,7 @@
 // settings dialog (or a test) can see what a client asked.
 #pragma once
 
-#include "dshow/BaseFilter.h"
+#include "outside/OutsideDecoder.h"
 #include "outside/ConfigInterfaces.h"
 
 #include <map>
@@ -19,10 +19,10 @@ struct TParamWrite {
     friend bool operator==(const TParamWrite &, const TParamWrite &) = default;
 };
 
-class TFFDShowDecoder : public TBaseFilter, public IffDecoder {
+class TFFDShowDecoder : public TOutsideDecoder, public IffDecoder {
 public:
     TFFDShowDecoder();
-    PVR_FORWARD_UNKNOWN(TBaseFilter)
+    PVR_FORWARD_UNKNOWN(TOutsideDecoder)
 
     // E_INVALIDARG for a parameter never written.
     HRESULT getParam(UINT id, INT *value) override;

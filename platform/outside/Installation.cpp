@@ -18,9 +18,10 @@ struct TClass {
     com::TClassFactory Factory;
 };
 
+template <class T>
 com::TClassFactory PlainFactory(const CLSID &clsid) {
     return [clsid](REFIID iid, void **object) -> HRESULT {
-        ComPtr<TPlainOutsideFilter> filter = MakeComObject<TPlainOutsideFilter>(clsid);
+        ComPtr<T> filter = MakeComObject<T>(clsid);
         return filter->QueryInterface(iid, object);
     };
 }
@@ -35,20 +36,20 @@ std::vector<TClass> Classes(TFamily family) {
         return {{CLSID_IEMPGDMX, "Elecard MPEG Demultiplexer", ClassFactoryOf<TElecardDemux>()},
                 {CLSID_IEM2VD, "Elecard MPEG-2 Video Decoder", ClassFactoryOf<TElecardDecoder>()}};
     case TFamily::DScaler:
-        return {{CLSID_DScaleVideoDec, "DScaler Mpeg2 Video Decoder", PlainFactory(CLSID_DScaleVideoDec)}};
+        return {{CLSID_DScaleVideoDec, "DScaler Mpeg2 Video Decoder", PlainFactory<TPlainDecoder>(CLSID_DScaleVideoDec)}};
     case TFamily::FFDShow:
         return {{CLSID_ffdshowVideo, "ffdshow Video Decoder", ClassFactoryOf<TFFDShowDecoder>()}};
     case TFamily::Korvel:
         return {{CLSID_mp2Split, "Korvel MPEG-2 Splitter", ClassFactoryOf<TKorvelMpegSplitter>()},
                 {CLSID_AviSplit, "Korvel AVI Splitter", ClassFactoryOf<TKorvelAviSplitter>()}};
     case TFamily::MicrosoftDemux:
-        return {{CLSID_MPEG2Demultiplexer, "MPEG-2 Demultiplexer", PlainFactory(CLSID_MPEG2Demultiplexer)}};
+        return {{CLSID_MPEG2Demultiplexer, "MPEG-2 Demultiplexer", PlainFactory<TPlainSplitter>(CLSID_MPEG2Demultiplexer)}};
     case TFamily::Gdcl:
-        return {{CLSID_GDCL_WMV_Parser, "GDCL WMV Splitter", PlainFactory(CLSID_GDCL_WMV_Parser)}};
+        return {{CLSID_GDCL_WMV_Parser, "GDCL WMV Splitter", PlainFactory<TPlainSplitter>(CLSID_GDCL_WMV_Parser)}};
     case TFamily::Flv:
-        return {{CLSID_FlvSplit, "FLV Splitter", PlainFactory(CLSID_FlvSplit)}};
+        return {{CLSID_FlvSplit, "FLV Splitter", PlainFactory<TPlainSplitter>(CLSID_FlvSplit)}};
     case TFamily::Lav:
-        return {{CLSID_LAV_SPLITTER, "LAV Splitter", PlainFactory(CLSID_LAV_SPLITTER)}};
+        return {{CLSID_LAV_SPLITTER, "LAV Splitter", PlainFactory<TPlainSplitter>(CLSID_LAV_SPLITTER)}};
     }
     return {};
 }

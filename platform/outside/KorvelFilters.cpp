@@ -32,7 +32,12 @@ HRESULT TCacheSizes::Set(const DWORD *video, const DWORD *audio) {
     return S_OK;
 }
 
-TKorvelMpegSplitter::TKorvelMpegSplitter() : TBaseFilter(CLSID_mp2Split) {}
+std::size_t TCacheSizes::Capacity(bool video) {
+    std::lock_guard lock(FLock);
+    return video ? FVideo : FAudio;
+}
+
+TKorvelMpegSplitter::TKorvelMpegSplitter() : TSplitter(CLSID_mp2Split) {}
 
 HRESULT TKorvelMpegSplitter::SetIndexName(LPCOLESTR name) {
     if (!name) return E_POINTER;
@@ -76,7 +81,7 @@ bool TKorvelMpegSplitter::QueryExtraInterface(REFIID iid, void **object) {
     return com_detail::FindInterface<TKorvelMpegSplitter, IMpegSplitter>(this, iid, object);
 }
 
-TKorvelAviSplitter::TKorvelAviSplitter() : TBaseFilter(CLSID_AviSplit) {}
+TKorvelAviSplitter::TKorvelAviSplitter() : TSplitter(CLSID_AviSplit) {}
 
 bool TKorvelAviSplitter::QueryExtraInterface(REFIID iid, void **object) {
     return com_detail::FindInterface<TKorvelAviSplitter, IAviSplitter>(this, iid, object);

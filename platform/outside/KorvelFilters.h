@@ -3,7 +3,7 @@
 // splitter how it indexes the file it reads.
 #pragma once
 
-#include "dshow/BaseFilter.h"
+#include "filters/Splitter.h"
 #include "outside/ConfigInterfaces.h"
 
 #include <QString>
@@ -22,6 +22,8 @@ class TCacheSizes {
 public:
     HRESULT Get(DWORD *video, DWORD *audio);
     HRESULT Set(const DWORD *video, const DWORD *audio);
+    // The size of the video or the audio queues, taken when streaming starts.
+    std::size_t Capacity(bool video);
 
 private:
     std::mutex FLock;
@@ -29,10 +31,10 @@ private:
     DWORD FAudio = kDefaultCacheSize;
 };
 
-class TKorvelMpegSplitter : public TBaseFilter, public IMpegSplitter {
+class TKorvelMpegSplitter : public TSplitter, public IMpegSplitter {
 public:
     TKorvelMpegSplitter();
-    PVR_FORWARD_UNKNOWN(TBaseFilter)
+    PVR_FORWARD_UNKNOWN(TSplitter)
 
     HRESULT SetIndexName(LPCOLESTR name) override;
     HRESULT GetIndexName(BSTR *name) override;
@@ -45,6 +47,7 @@ public:
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
+    std::size_t QueueCapacity(bool video) override { return FCache.Capacity(video); }
 
     std::mutex FIndexLock;
     QString FIndexName;
@@ -53,16 +56,17 @@ protected:
     TCacheSizes FCache;
 };
 
-class TKorvelAviSplitter : public TBaseFilter, public IAviSplitter {
+class TKorvelAviSplitter : public TSplitter, public IAviSplitter {
 public:
     TKorvelAviSplitter();
-    PVR_FORWARD_UNKNOWN(TBaseFilter)
+    PVR_FORWARD_UNKNOWN(TSplitter)
 
     HRESULT GetCacheSize(DWORD *video, DWORD *audio) override { return FCache.Get(video, audio); }
     HRESULT SetCacheSize(const DWORD *video, const DWORD *audio) override { return FCache.Set(video, audio); }
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
+    std::size_t QueueCapacity(bool video) override { return FCache.Capacity(video); }
 
     TCacheSizes FCache;
 };

@@ -17,7 +17,7 @@ TMoonlightSettings::TCheck OneOf(std::initializer_list<ULONG> allowed, const cha
 
 } // namespace
 
-TMoonlightDemux::TMoonlightDemux() : TBaseFilter(CLSID_MPEG2Dmx) {
+TMoonlightDemux::TMoonlightDemux() : TSplitter(CLSID_MPEG2Dmx) {
     FSettings.Define(ML_MPEG2DMX_SEEKONFILTER_SUPPORT, 1, [](ULONG, ULONG) { return QString(); }, true);
 }
 
@@ -25,14 +25,15 @@ bool TMoonlightDemux::QueryExtraInterface(REFIID iid, void **object) {
     return com_detail::FindInterface<TMoonlightDemux, IMoonlightConfig, IIndexConfig, ISeekProps>(this, iid, object);
 }
 
-TMoonlightDecoder::TMoonlightDecoder() : TBaseFilter(CLSID_MpegVideoDecoder) {
+TMoonlightDecoder::TMoonlightDecoder() : TOutsideDecoder(CLSID_MpegVideoDecoder) {
     FSettings.Define(GUID_M2VD_QUALITY, kAllFrames, OneOf({kAllFrames, kIFramesOnly, kIPFrames, kIPBFrames}, "Quality"));
-    // The output picture size is agreed when the output connects, so it can only change
-    // while the decoder is stopped.
+    // The output picture size is agreed when the output connects and kept from then on.
     const TMoonlightSettings::TCheck sizes = OneOf({kMoonlightFullSize, kMoonlightHalfSize}, "Resolution");
     FSettings.Define(GUID_M2VD_RESOLUTION, kMoonlightFullSize, [this, sizes](ULONG value, ULONG applied) {
         if (value != applied && State() != State_Stopped)
             return QStringLiteral("Resolution cannot change while the decoder is streaming");
+        if (value != applied && OutputConnected())
+            return QStringLiteral("Resolution cannot change while the decoder's output is connected");
         return sizes(value, applied);
     });
     FSettings.Define(GUID_M2VD_DEINTERLACE_MODE, 0, OneOf({0, 1}, "Deinterlace mode"));
@@ -42,5 +43,14 @@ TMoonlightDecoder::TMoonlightDecoder() : TBaseFilter(CLSID_MpegVideoDecoder) {
 bool TMoonlightDecoder::QueryExtraInterface(REFIID iid, void **object) {
     return com_detail::FindInterface<TMoonlightDecoder, IMoonlightConfig>(this, iid, object);
 }
+
+ULONG TMoonlightDecoder::PictureTypesShown() {
+    const ULONG quality = FSettings.Value(GUID_M2VD_QUALITY);
+    return quality == kAllFrames ? kShowAll : quality;
+}
+
+bool TMoonlightDecoder::HalfSize() { return FSettings.Value(GUID_M2VD_RESOLUTION) == kMoonlightHalfSize; }
+
+bool TMoonlightDecoder::Deinterlace() { return FSettings.Value(GUID_M2VD_DEINTERLACE_MODE) != 0; }
 
 } // namespace outside

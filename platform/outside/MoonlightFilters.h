@@ -3,7 +3,8 @@
 // seeks through a frame index it is handed (IIndexConfig, ISeekProps).
 #pragma once
 
-#include "dshow/BaseFilter.h"
+#include "filters/Splitter.h"
+#include "outside/OutsideDecoder.h"
 #include "outside/IndexSeeking.h"
 #include "outside/MoonlightSettings.h"
 
@@ -15,10 +16,10 @@ enum TMoonlightQuality : ULONG { kAllFrames = 0, kIFramesOnly = 1, kIPFrames = 3
 inline constexpr ULONG kMoonlightFullSize = 0;
 inline constexpr ULONG kMoonlightHalfSize = 3;
 
-class TMoonlightDemux : public TBaseFilter, public IMoonlightConfig, public IIndexConfig, public ISeekProps {
+class TMoonlightDemux : public TSplitter, public IMoonlightConfig, public IIndexConfig, public ISeekProps {
 public:
     TMoonlightDemux();
-    PVR_FORWARD_UNKNOWN(TBaseFilter)
+    PVR_FORWARD_UNKNOWN(TSplitter)
 
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
@@ -38,10 +39,10 @@ protected:
     TIndexSeeking FSeeking{kSeekPTS};
 };
 
-class TMoonlightDecoder : public TBaseFilter, public IMoonlightConfig {
+class TMoonlightDecoder : public TOutsideDecoder, public IMoonlightConfig {
 public:
     TMoonlightDecoder();
-    PVR_FORWARD_UNKNOWN(TBaseFilter)
+    PVR_FORWARD_UNKNOWN(TOutsideDecoder)
 
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
@@ -49,6 +50,9 @@ public:
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
+    ULONG PictureTypesShown() override;
+    bool HalfSize() override;
+    bool Deinterlace() override;
 
     TMoonlightSettings FSettings;
 };

@@ -5,7 +5,7 @@
 #include "outside/IndexServer.h"
 #include "outside/MlmixFormat.h"
 #include "outside/OutsideClasses.h"
-#include "outside/PlainFilters.h"
+#include "dshow/BaseFilter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +14,12 @@
 using namespace config_test;
 
 namespace {
+
+// A demultiplexer of the Moonlight class that cannot seek by index.
+class TIndexlessDemux : public TBaseFilter {
+public:
+    TIndexlessDemux() : TBaseFilter(CLSID_MPEG2Dmx) {}
+};
 
 const char16_t *Utf16(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
 
@@ -104,8 +110,7 @@ TEST_F(IndexAttachTest, DemuxOfAnotherClassIsRefused) {
 
 TEST_F(IndexAttachTest, DemuxWithoutIndexInterfaceKeepsNoReader) {
     const QString index = WriteIndex("rec.mlmix", 30);
-    // A demultiplexer of the right class that cannot seek by index.
-    const ComPtr<outside::TPlainOutsideFilter> plain = MakeComObject<outside::TPlainOutsideFilter>(CLSID_MPEG2Dmx);
+    const ComPtr<TIndexlessDemux> plain = MakeComObject<TIndexlessDemux>();
     TIndexReader *reader = nullptr;
     EXPECT_TRUE(SetIndexReader(TFilterSet::Moonlight, plain.Get(), Utf16(index), reader));
     EXPECT_EQ(reader, nullptr);
