@@ -2,7 +2,12 @@
 
 #include "vcl/Application.h"
 #include "vcl/Jpeg.h"
+#include "vcl/FolderDialog.h"
 #include "vcl/SysUtils.h"
+#include "graph/VxDecoderChooser.h"
+#include "graph/mpgConfInt.h"
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,18 +41,20 @@ TLabel *PlaceLabel(TComponent *owner, TWinControl *parent, const QString &captio
 
 } // namespace
 
+QStringList MediaFilesIn(const QString &Folder)
+{
+    const QDir dir(Folder);
+    const QStringList filters = {"*.mpg", "*.mpeg", "*.m2v", "*.ts", "*.m2ts", "*.vob", "*.avi", "*.mp4",
+                                 "*.m4v", "*.mkv", "*.wmv", "*.asf", "*.flv", "*.dv", "*.mov"};
+    QStringList paths;
+    for (const QString &name : dir.entryList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase))
+        paths << dir.absoluteFilePath(name);
+    return paths;
+}
+
 QStringList SampleRecordingPaths()
 {
-    QDir dir(QDir::current().filePath(QStringLiteral("recordings")));
-    const QStringList filters = {"*.mpg", "*.mpeg", "*.ts", "*.m2ts", "*.vob", "*.avi", "*.mp4", "*.mkv",
-                                 "*.wmv", "*.asf", "*.flv", "*.dv", "*.mov"};
-    QStringList paths;
-    for (const QString &name : dir.entryList(filters, QDir::Files, QDir::Name)) {
-        if (paths.size() == 10)
-            break;
-        paths << dir.absoluteFilePath(name);
-    }
-    return paths;
+    return MediaFilesIn(QDir::current().filePath(QStringLiteral("recordings"))).mid(0, 10);
 }
 
 TTestForm::TTestForm(TComponent *AOwner) : TForm(AOwner)
@@ -185,6 +192,30 @@ void TTestForm::CreateThumbnailControls(TWinControl *page)
     Button1 = Place<TButton>(this, page, QStringLiteral("Button1"), 40, 88, 75, 25);
     Button1->SetCaption(QStringLiteral("Button1"));
     Button1->OnClick = [this](TObject *s) { Button1Click(s); };
+
+    VxFolderKeyframePuller1 = new TVxFolderKeyframePuller(this);
+    VxFolderKeyframePuller1->SetName(QStringLiteral("VxFolderKeyframePuller1"));
+    VxFolderKeyframePuller1->SetIndexExt(QStringLiteral(".mlmix"));
+    VxFolderKeyframePuller1->SetKeyFramePosition(250);
+    VxFolderKeyframePuller1->SetPriority(tpIdle);
+    VxFolderKeyframePuller1->OnExtractKeyFrame = [this](TObject *, TBitmap *&b, std::uint32_t i, const QString &f) {
+        KeyFrameExtracted(b, i, f);
+    };
+    VxFolderKeyframePuller1->OnCompleted = [this](TObject *) { PullCompleted(); };
+    VxRecThumbPanel1->OnExecuteItem = [this](TObject *, const QString &file, TObject *) { ThumbnailExecuted(file); };
+
+    btnChooseFolder = Place<TButton>(this, page, QStringLiteral("btnChooseFolder"), 40, 16, 180, 25);
+    btnChooseFolder->SetCaption(QStringLiteral("Choose Folder..."));
+    btnChooseFolder->OnClick = [this](TObject *s) { btnChooseFolderClick(s); };
+    lblFolder = PlaceLabel(this, page, QString(), 40, 48);
+    lblFolder->SetAutoSize(false);
+    lblFolder->SetBounds(40, 48, 200, 34);
+    lblFolder->SetWordWrap(true);
+    btnStopPulling = Place<TButton>(this, page, QStringLiteral("btnStopPulling"), 40, 128, 75, 25);
+    btnStopPulling->SetCaption(QStringLiteral("Stop"));
+    btnStopPulling->SetEnabled(false);
+    btnStopPulling->OnClick = [this](TObject *s) { btnStopPullingClick(s); };
+    lblProgress = PlaceLabel(this, page, QString(), 40, 164);
 }
 
 void TTestForm::FormCreate(TObject *)
@@ -312,3 +343,93 @@ void TTestForm::btnEnumClick(TObject *)
 }
 
 void TTestForm::Button1Click(TObject *) {}
+
+void TTestForm::btnChooseFolderClick(TObject *)
+{
+    QString folder = FShownFolder.isEmpty() ? QDir::current().filePath(QStringLiteral("recordings")) : FShownFolder;
+    if (SelectDirectory(QStringLiteral("Folder of recordings"), QDir::currentPath(), folder))
+        ShowFolder(folder);
+}
+
+void TTestForm::btnStopPullingClick(TObject *)
+{
+    FStopRequested = true;
+    VxFolderKeyframePuller1->StopExtraction();
+    btnStopPulling->SetEnabled(false);
+    ShowProgress();
+}
+
+void TTestForm::ShowFolder(const QString &Folder)
+{
+    if (VxFolderKeyframePuller1->Active())
+        VxFolderKeyframePuller1->StopExtraction();
+    FShownFolder = Folder;
+    lblFolder->SetCaption(Folder);
+    TStringList files;
+    for (const QString &path : MediaFilesIn(Folder))
+        files.Add(path);
+    VxRecThumbPanel1->SetFileList(&files);
+    FFilesDone = 0;
+    FStopRequested = false;
+    // The bench leaves the codec sets empty; the page fills them from the installed
+    // decoder families before it pulls.
+    CheckFiltersPresent(filterSetsIndex, filterSetsNoIndex);
+    PullFrom(0);
+}
+
+void TTestForm::PullFrom(int FirstIndex)
+{
+    const QStringList all = VxRecThumbPanel1->FileList()->ToQStringList();
+    FPullStart = FirstIndex;
+    FLastPulled = FirstIndex - 1;
+    const bool more = FirstIndex < all.size();
+    if (more) {
+        VxFolderKeyframePuller1->SetFileList(all.mid(FirstIndex));
+        VxFolderKeyframePuller1->ExtractKeyFrames();
+    }
+    btnStopPulling->SetEnabled(more);
+    ShowProgress();
+}
+
+void TTestForm::KeyFrameExtracted(TBitmap *&Bitmap, std::uint32_t Index, const QString &Filename)
+{
+    const int listIndex = FPullStart + static_cast<int>(Index);
+    int viewed = 0;
+    if (RecDB->FileExists(Filename)) {
+        QString notes;
+        TBitmap picture;
+        RecDB->GetRecData(Filename, notes, &picture, viewed);
+    }
+    VxRecThumbPanel1->SetIcon(listIndex, Bitmap, viewed);
+    FLastPulled = listIndex;
+    FFilesDone = listIndex + 1;
+    ShowProgress();
+}
+
+void TTestForm::PullCompleted()
+{
+    if (FStopRequested)
+        return;
+    // A run ends at the first file that gives no picture: it keeps its default picture
+    // and the pull goes on with the file after it.
+    const int failed = FLastPulled + 1;
+    FFilesDone = std::min(failed + 1, FilesFound());
+    PullFrom(failed + 1);
+}
+
+void TTestForm::ThumbnailExecuted(const QString &Filename)
+{
+    const int index = cbFilename->Items()->IndexOf(Filename);
+    if (index >= 0)
+        cbFilename->SetItemIndex(index);
+    else
+        cbFilename->SetText(Filename);
+}
+
+void TTestForm::ShowProgress()
+{
+    lblProgress->SetCaption(QStringLiteral("%1 of %2 files%3")
+                                .arg(FFilesDone)
+                                .arg(FilesFound())
+                                .arg(Pulling() ? QStringLiteral("...") : QString()));
+}

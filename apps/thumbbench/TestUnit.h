@@ -6,6 +6,7 @@
 #include "catalogue/RecordDatabase.h"
 #include "VxRecThumbPanels.h"
 #include "VxTransPageControl.h"
+#include "keyframes/VxFolderKeyframePuller.h"
 
 #include "vcl/Button.h"
 #include "vcl/CheckBox.h"
@@ -48,6 +49,12 @@ public:
     // Thumbnail page.
     TVxRecThumbPanel *VxRecThumbPanel1 = nullptr;
     vcl::TButton *Button1 = nullptr;
+    TVxFolderKeyframePuller *VxFolderKeyframePuller1 = nullptr;
+    // Beyond the bare page: choose a folder of recordings, pull its thumbnails, stop.
+    vcl::TButton *btnChooseFolder = nullptr;
+    vcl::TButton *btnStopPulling = nullptr;
+    vcl::TLabel *lblFolder = nullptr;
+    vcl::TLabel *lblProgress = nullptr;
 
     void FormCreate(vcl::TObject *Sender);
     void FormShow(vcl::TObject *Sender);
@@ -58,6 +65,17 @@ public:
     void btnLoadPictureClick(vcl::TObject *Sender);
     void btnEnumClick(vcl::TObject *Sender);
     void Button1Click(vcl::TObject *Sender);
+    void btnChooseFolderClick(vcl::TObject *Sender);
+    void btnStopPullingClick(vcl::TObject *Sender);
+
+    // Shows the media files of Folder on the thumbnail panel and starts pulling their
+    // thumbnails; the folder offered first is the working folder's "recordings".
+    void ShowFolder(const QString &Folder);
+    const QString &ShownFolder() const { return FShownFolder; }
+    // Files whose pull has ended (with or without a picture) and files found.
+    int FilesDone() const { return FFilesDone; }
+    int FilesFound() const { return VxRecThumbPanel1->FileList()->Count(); }
+    bool Pulling() const { return VxFolderKeyframePuller1->Active(); }
 
     void DoError(bool IsError);
     void GetEdits(vcl::TEdit *&TitleEdit, vcl::TEdit *&NotesEdit, vcl::TImage *&Picture, int Index) const;
@@ -68,7 +86,21 @@ private:
     void CreateCatalogueControls(vcl::TWinControl *page);
     void CreateSlots(vcl::TWinControl *page);
     void CreateThumbnailControls(vcl::TWinControl *page);
+    void PullFrom(int FirstIndex);
+    void KeyFrameExtracted(vcl::TBitmap *&Bitmap, std::uint32_t Index, const QString &Filename);
+    void PullCompleted();
+    void ThumbnailExecuted(const QString &Filename);
+    void ShowProgress();
+
+    QString FShownFolder;
+    int FPullStart = 0;    // index in the folder's list of the puller's first file
+    int FLastPulled = -1;  // index in the folder's list of the last file that gave a frame
+    int FFilesDone = 0;
+    bool FStopRequested = false;
 };
+
+// The media files of Folder, by name.
+QStringList MediaFilesIn(const QString &Folder);
 
 // The sample recordings offered in cbFilename: the media files of the "recordings" folder
 // in the working folder, at most ten, by name.

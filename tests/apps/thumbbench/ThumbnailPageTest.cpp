@@ -1,0 +1,132 @@
+// The bench's thumbnail page: the panel's layout at the form's size, and a folder of real
+// recordings opened through the page, pulled into thumbnails while the test waits.
+#include "TestUnit.h"
+
+#include "graph/mpgConfInt.h"
+#include "vcl/Application.h"
+#include "vcl/Dialogs.h"
+#include "vcl/FolderDialog.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vcl;
+
+namespace {
+
+bool MakeRecording(const QString &path, const QStringList &codec, int seconds)
+{
+    QStringList args = {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        QString("testsrc2=size=320x240:rate=25:duration=%1").arg(seconds)};
+    args << codec << path;
+    QProcess ff;
+    ff.start("ffmpeg", args);
+    return ff.waitForFinished(60000) && ff.exitCode() == 0;
+}
+
+class ThumbnailPage : public ::testing::Test {
+protected:
+    QTemporaryDir work;
+    QString oldCwd = QDir::currentPath();
+    TTestForm *form = nullptr;
+    TSelectDirectoryHook oldHook;
+
+    void SetUp() override
+    {
+        // The program binds the built-in configuration library for its lifetime; so does
+        // this test executable.
+        static TBuiltInConfigLibrary configLibrary;
+        QDir::setCurrent(work.path());
+        Application->Initialize();
+        form = new TTestForm(nullptr);
+        form->RecDB->SetRecDBPath(work.path());
+        form->RecDB->CreateRecDBTables();
+        form->Show();
+        form->RadioGroup1->SetItemIndex(0);
+        form->RadioGroup1Click(form->RadioGroup1);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        form->Free();
+        SetSelectDirectoryHook(oldHook);
+        QDir::setCurrent(oldCwd);
+    }
+    QImage ItemPicture(int index)
+    {
+        TSite site;
+        if (!form->VxRecThumbPanel1->GetSiteInfo(site, index) || !site.Image->Picture()->Graphic())
+            return {};
+        return site.Image->Picture()->Graphic()->ToImage();
+    }
+};
+
+} // namespace
+
+TEST_F(ThumbnailPage, PanelFillsThePageAtTheFormsSize)
+{
+    TVxRecThumbPanel *panel = form->VxRecThumbPanel1;
+    EXPECT_TRUE(form->Button1->Showing());
+    EXPECT_EQ(panel->BoundsRect(), Bounds(256, 4, 714, 712));
+    panel->Repaint();
+    QApplication::processEvents();
+    TSite first, second, third;
+    ASSERT_TRUE(panel->GetSiteInfo(first, 0));
+    ASSERT_TRUE(panel->GetSiteInfo(second, 1));
+    ASSERT_TRUE(panel->GetSiteInfo(third, 2));
+    EXPECT_EQ(first.Shape->Width(), 335);
+    EXPECT_EQ(first.Shape->Height(), 188);
+    EXPECT_EQ(second.Shape->Left() - first.Shape->Left(), 370);
+    EXPECT_EQ(third.Shape->Top() - first.Shape->Top(), 223);
+    EXPECT_EQ(first.Number->Caption(), "1");
+}
+
+TEST_F(ThumbnailPage, AChosenFolderGetsAThumbnailForEveryRecording)
+{
+    const QString folder = work.filePath("recordings");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(MakeRecording(folder + "/a.mpg", {"-c:v", "mpeg2video", "-g", "12", "-f", "vob"}, 11));
+    ASSERT_TRUE(MakeRecording(folder + "/c.mkv", {"-c:v", "libx264", "-preset", "veryfast"}, 11));
+    // Not a recording, though named like one: it keeps the default picture and the pull
+    // goes on with the next file.
+    QFile junk(folder + "/b.ts");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+
+    QString offered;
+    oldHook = SetSelectDirectoryHook([&](const QString &, const QString &, QString &dir) {
+        offered = dir;
+        dir = folder;
+        return true;
+    });
+    QTest::mouseClick(form->btnChooseFolder->Handle(), Qt::LeftButton);
+    EXPECT_EQ(offered, folder) << "the working folder's recordings are offered first";
+    ASSERT_EQ(form->FilesFound(), 3);
+
+    QDeadlineTimer deadline(120000);
+    while ((form->Pulling() || form->FilesDone() < 3) && !deadline.hasExpired())
+        QTest::qWait(50);
+    ASSERT_EQ(form->FilesDone(), 3);
+    EXPECT_EQ(form->lblProgress->Caption(), "3 of 3 files");
+
+    const QImage fallback = ItemPicture(1);
+    for (int i : {0, 2}) {
+        const QImage thumb = ItemPicture(i);
+        ASSERT_FALSE(thumb.isNull()) << i;
+        EXPECT_NE(thumb, fallback) << "item " << i << " shows a key frame";
+    }
+
+    // Clicking a thumbnail names its file on the catalogue page.
+    TSite site;
+    ASSERT_TRUE(form->VxRecThumbPanel1->GetSiteInfo(site, 2));
+    QTest::mouseClick(site.Image->Handle() ? site.Image->Handle() : form->VxRecThumbPanel1->Handle(),
+                      Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form->cbFilename->Text(), folder + "/c.mkv");
+}
