@@ -76,10 +76,13 @@ TEST_F(BenchFixture, StartsOnTheCataloguePageWithTheListedControls)
     EXPECT_EQ(form->RadioGroup1->ItemIndex(), 1);
     EXPECT_EQ(form->cbFilename->BoundsRect().TopLeft(), Point(80, 24));
     EXPECT_EQ(form->cbFilename->Width(), 281);
-    // The media files of the recordings folder, by name, then one empty entry.
+    // The media files of the recordings folder, by name in any case, then one empty entry.
     const QStringList items = form->cbFilename->Items()->ToQStringList();
-    EXPECT_EQ(items, (QStringList{work.filePath("recordings/News 18:30.mpg"), work.filePath("recordings/a.ts"),
-                                  work.filePath("recordings/b.mpg"), QString()}));
+    EXPECT_EQ(items.join('|').toStdString(),
+              QStringList({work.filePath("recordings/a.ts"), work.filePath("recordings/b.mpg"),
+                           work.filePath("recordings/News 18:30.mpg"), QString()})
+                  .join('|')
+                  .toStdString());
     EXPECT_EQ(form->cbFilename->Text(), items[0]);
     EXPECT_EQ(form->edtPosition->Text(), "1000");
     EXPECT_EQ(form->edtViewCount->Text(), "0");
