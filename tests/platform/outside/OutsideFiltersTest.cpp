@@ -1,0 +1,275 @@
+// The outside filter stand-ins in real graphs: file source → outside splitter → outside
+// decoder → Sample Grabber (RGB32) → Null Renderer, on recordings made by
+// make_outside_fixtures.sh, with the settings doing their job.
+#include "com/Apartment.h"
+#include "com/ClassRegistry.h"
+#include "dshow/Events.h"
+#include "dshow/MediaType.h"
+#include "dshow/Uuids.h"
+#include "filters/StockFilters.h"
+#include "outside/ConfigInterfaces.h"
+#include "outside/Installation.h"
+#include "outside/OutsideClasses.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+QTemporaryDir *Fixtures = nullptr;
+
+QString Fixture(const char *name) { return Fixtures->filePath(QString::fromLatin1(name)); }
+
+// Picture types of the first video stream as FFmpeg's own probe reports them.
+std::map<char, int> PictureTypes(const QString &file) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=pict_type", "-of",
+                            "csv=p=0", file});
+    probe.waitForFinished(60000);
+    std::map<char, int> counts;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty() && QByteArray("IPB").contains(line[0])) ++counts[line[0]];
+    return counts;
+}
+
+ComPtr<IBaseFilter> Create(const CLSID &clsid) {
+    ComPtr<IBaseFilter> filter;
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&filter)), S_OK);
+    return filter;
+}
+
+// The first pin of a direction, or the first output carrying `major`.
+ComPtr<IPin> PinOf(IBaseFilter *filter, PIN_DIRECTION direction, const GUID &major = GUID_NULL) {
+    ComPtr<IEnumPins> pins;
+    filter->EnumPins(&pins);
+    ComPtr<IPin> pin;
+    while (pins->Next(1, &pin, nullptr) == S_OK) {
+        PIN_DIRECTION d;
+        pin->QueryDirection(&d);
+        if (d != direction) continue;
+        if (major == GUID_NULL) return pin;
+        ComPtr<IEnumMediaTypes> types;
+        pin->EnumMediaTypes(&types);
+        AM_MEDIA_TYPE *type = nullptr;
+        while (types->Next(1, &type, nullptr) == S_OK) {
+            const bool match = type->majortype == major;
+            DeleteMediaType(type);
+            if (match) return pin;
+        }
+    }
+    return nullptr;
+}
+
+class TCounter : public TComObject<ISampleGrabberCB> {
+public:
+    HRESULT SampleCB(double, IMediaSample *) override {
+        ++Count;
+        return S_OK;
+    }
+    HRESULT BufferCB(double, BYTE *, LONG) override { return S_OK; }
+    std::atomic<int> Count{0};
+};
+
+class OutsideFiltersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Fixtures = new QTemporaryDir;
+        const int rc = QProcess::execute(PVR_OUTSIDE_FIXTURE_SCRIPT, {Fixtures->path()});
+        ASSERT_EQ(rc, 0) << "fixture script failed";
+    }
+    static void TearDownTestSuite() {
+        delete Fixtures;
+        Fixtures = nullptr;
+    }
+    void TearDown() override {
+        if (FControl) FControl->Stop();
+    }
+
+    // Source → demux → decoder → grabber wanting RGB32 → null renderer.
+    void Build(const char *file, const ComPtr<IBaseFilter> &demux, const ComPtr<IBaseFilter> &decoder) {
+        ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&FGraph)), S_OK);
+        FGraph.As(&FControl);
+        const ComPtr<IBaseFilter> source = Create(CLSID_FileSourceFilter);
+        ComPtr<IFileSourceFilter> load;
+        ASSERT_EQ(source.As(&load), S_OK);
+        ASSERT_EQ(load->Load(Fixture(file).toStdU16String().c_str(), nullptr), S_OK);
+        FGrabber = Create(CLSID_SampleGrabber);
+        FGrabber.As(&FSampleGrabber);
+        AM_MEDIA_TYPE wanted{};
+        wanted.majortype = MEDIATYPE_Video;
+        wanted.subtype = MEDIASUBTYPE_RGB32;
+        FSampleGrabber->SetMediaType(&wanted);
+        FSampleGrabber->SetBufferSamples(TRUE);
+        const ComPtr<IBaseFilter> renderer = Create(CLSID_NullRenderer);
+        for (const auto &[filter, name] : {std::pair{source, u"Source"}, {demux, u"Demux"}, {decoder, u"Video Decoder"},
+                                           {FGrabber, u"Grabber"}, {renderer, u"Renderer"}})
+            ASSERT_EQ(FGraph->AddFilter(filter.Get(), name), S_OK);
+        ASSERT_EQ(FGraph->Connect(PinOf(source.Get(), PINDIR_OUTPUT).Get(), PinOf(demux.Get(), PINDIR_INPUT).Get()), S_OK);
+        const ComPtr<IPin> video = PinOf(demux.Get(), PINDIR_OUTPUT, MEDIATYPE_Video);
+        ASSERT_TRUE(video);
+        ASSERT_EQ(FGraph->Connect(video.Get(), PinOf(decoder.Get(), PINDIR_INPUT).Get()), S_OK);
+        ASSERT_EQ(FGraph->Connect(PinOf(decoder.Get(), PINDIR_OUTPUT).Get(), PinOf(FGrabber.Get(), PINDIR_INPUT).Get()),
+                  S_OK);
+        ASSERT_EQ(FGraph->Render(PinOf(FGrabber.Get(), PINDIR_OUTPUT).Get()), S_OK);
+    }
+
+    // Plays the whole recording as fast as the graph can and counts the pictures.
+    int CountPictures() {
+        const ComPtr<TCounter> counter = MakeComObject<TCounter>();
+        FSampleGrabber->SetCallback(counter.Get(), 0);
+        // Presented many times faster than real time: only the count matters here.
+        ComPtr<IMediaSeeking> seeking;
+        FGraph.As(&seeking);
+        EXPECT_EQ(seeking->SetRate(40.0), S_OK);
+        EXPECT_TRUE(SUCCEEDED(FControl->Run()));
+        ComPtr<IMediaEvent> events;
+        FGraph.As(&events);
+        LONG code = 0;
+        EXPECT_EQ(events->WaitForCompletion(60000, &code), S_OK);
+        EXPECT_EQ(code, EC_COMPLETE);
+        FControl->Stop();
+        FSampleGrabber->SetCallback(nullptr, 0);
+        return counter->Count;
+    }
+
+    std::pair<LONG, LONG> FrameSize() {
+        AM_MEDIA_TYPE type{};
+        EXPECT_EQ(FSampleGrabber->GetConnectedMediaType(&type), S_OK);
+        const TMediaType owned(type);
+        FreeMediaType(type);
+        const BITMAPINFOHEADER *header = owned.BitmapHeader();
+        return header ? std::pair{header->biWidth, std::abs(header->biHeight)} : std::pair{0, 0};
+    }
+
+    // The first picture, paused: mean difference between neighbouring lines' green bytes.
+    double LineContrast() {
+        EXPECT_TRUE(SUCCEEDED(FControl->Pause()));
+        OAFilterState state = 0;
+        EXPECT_EQ(FControl->GetState(10000, &state), S_OK);
+        LONG size = 0;
+        EXPECT_EQ(FSampleGrabber->GetCurrentBuffer(&size, nullptr), S_OK);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size));
+        EXPECT_EQ(FSampleGrabber->GetCurrentBuffer(&size, reinterpret_cast<LONG *>(pixels.data())), S_OK);
+        const auto [width, height] = FrameSize();
+        double sum = 0;
+        int n = 0;
+        for (LONG y = 8; y + 1 < height - 8; ++y)
+            for (LONG x = 8; x < width - 8; ++x, ++n)
+                sum += std::abs(int(pixels[std::size_t((y * width + x) * 4 + 1)]) -
+                                int(pixels[std::size_t(((y + 1) * width + x) * 4 + 1)]));
+        return n ? sum / n : 0;
+    }
+
+    com::TComInitializer FCom{COINIT_MULTITHREADED};
+    ComPtr<IGraphBuilder> FGraph;
+    ComPtr<IMediaControl> FControl;
+    ComPtr<IBaseFilter> FGrabber;
+    ComPtr<ISampleGrabber> FSampleGrabber;
+};
+
+void Apply(const ComPtr<IBaseFilter> &moonlight, const GUID &parameter, ULONG value) {
+    ComPtr<IMoonlightConfig> config;
+    ASSERT_EQ(moonlight.As(&config), S_OK);
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_UI4;
+    v.ulVal = value;
+    ASSERT_EQ(config->SetValue(&parameter, &v), S_OK);
+    VARIANT reason;
+    VariantInit(&reason);
+    ASSERT_EQ(config->ValidateAndApply(&reason), S_OK);
+}
+
+TEST_F(OutsideFiltersTest, DecodingQualityChoosesThePictureTypes) {
+    const std::map<char, int> types = PictureTypes(Fixture("gop.mpg"));
+    ASSERT_GT(types.at('B'), 0);
+    const struct {
+        ULONG Quality;
+        int Expected;
+    } cases[] = {
+        {0, types.at('I') + types.at('P') + types.at('B')},
+        {1, types.at('I')},
+        {3, types.at('I') + types.at('P')},
+        {7, types.at('I') + types.at('P') + types.at('B')},
+    };
+    for (const auto &c : cases) {
+        const ComPtr<IBaseFilter> decoder = Create(CLSID_MpegVideoDecoder);
+        Apply(decoder, GUID_M2VD_QUALITY, c.Quality);
+        Build("gop.mpg", Create(CLSID_MPEG2Dmx), decoder);
+        EXPECT_EQ(CountPictures(), c.Expected) << "quality " << c.Quality;
+    }
+}
+
+TEST_F(OutsideFiltersTest, HalfResolutionHalvesThePicture) {
+    const ComPtr<IBaseFilter> moonlight = Create(CLSID_MpegVideoDecoder);
+    Apply(moonlight, GUID_M2VD_RESOLUTION, 3);
+    Build("gop.mpg", Create(CLSID_MPEG2Dmx), moonlight);
+    EXPECT_EQ(FrameSize(), (std::pair<LONG, LONG>{160, 120}));
+
+    // Once the output is agreed the size stays; the refusal says why.
+    ComPtr<IMoonlightConfig> config;
+    moonlight.As(&config);
+    VARIANT full;
+    VariantInit(&full);
+    full.vt = VT_UI4;
+    config->SetValue(&GUID_M2VD_RESOLUTION, &full);
+    VARIANT reason;
+    VariantInit(&reason);
+    EXPECT_TRUE(FAILED(config->ValidateAndApply(&reason)));
+    ASSERT_EQ(reason.vt, VT_BSTR);
+    EXPECT_EQ(QStringFromBSTR(reason.bstrVal), "Resolution cannot change while the decoder's output is connected");
+    VariantClear(&reason);
+
+    const ComPtr<IBaseFilter> elecard = Create(CLSID_IEM2VD);
+    ComPtr<IModuleConfig> module;
+    elecard.As(&module);
+    VARIANT half;
+    VariantInit(&half);
+    half.vt = VT_UI4;
+    half.ulVal = 3;
+    ASSERT_EQ(module->SetValue(&EM2VD_Resolution, &half), S_OK);
+    FControl = nullptr;
+    Build("gop.mpg", Create(CLSID_IEMPGDMX), elecard);
+    EXPECT_EQ(FrameSize(), (std::pair<LONG, LONG>{160, 120}));
+}
+
+TEST_F(OutsideFiltersTest, DeinterlacingBlendsTheFields) {
+    Build("lines.mpg", Create(CLSID_MPEG2Dmx), Create(CLSID_MpegVideoDecoder));
+    const double combed = LineContrast();
+    EXPECT_GT(combed, 100);
+
+    FControl->Stop();
+    const ComPtr<IBaseFilter> decoder = Create(CLSID_MpegVideoDecoder);
+    Apply(decoder, GUID_M2VD_DEINTERLACE_MODE, 1);
+    Build("lines.mpg", Create(CLSID_MPEG2Dmx), decoder);
+    EXPECT_LT(LineContrast(), combed / 10);
+}
+
+TEST_F(OutsideFiltersTest, EverySplitterAndDecoderStandInPlaysARecording) {
+    for (const CLSID &demux : {CLSID_MPEG2Dmx, CLSID_IEMPGDMX, CLSID_mp2Split, CLSID_MPEG2Demultiplexer})
+        for (const CLSID &decoder : {CLSID_MpegVideoDecoder, CLSID_IEM2VD, CLSID_DScaleVideoDec, CLSID_ffdshowVideo}) {
+            Build("gop.mpg", Create(demux), Create(decoder));
+            EXPECT_EQ(FrameSize(), (std::pair<LONG, LONG>{320, 240}));
+            EXPECT_EQ(CountPictures(), 100) << qPrintable(GUIDToString(demux)) << qPrintable(GUIDToString(decoder));
+        }
+}
+
+TEST(OutsideInstallationTest, RemovedFamilyCannotBeCreated) {
+    com::TComInitializer com;
+    ComPtr<IBaseFilter> filter;
+    {
+        const outside::TScopedUninstall removed(outside::TFamily::Elecard);
+        EXPECT_FALSE(outside::IsFamilyInstalled(outside::TFamily::Elecard));
+        EXPECT_EQ(CoCreateInstance(CLSID_IEM2VD, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&filter)),
+                  REGDB_E_CLASSNOTREG);
+        EXPECT_TRUE(outside::IsFamilyInstalled(outside::TFamily::Moonlight));
+    }
+    EXPECT_TRUE(outside::IsFamilyInstalled(outside::TFamily::Elecard));
+    EXPECT_EQ(CoCreateInstance(CLSID_IEM2VD, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&filter)), S_OK);
+}
+
+} // namespace
