@@ -171,6 +171,8 @@ TSplitter::TSplitter(const CLSID &clsid) : TBaseFilter(clsid), FInput(std::make_
 
 std::size_t TSplitter::QueueCapacity(bool) { return kQueuePackets; }
 
+void TSplitter::PositionReader(ff::Demuxer &demuxer, int64_t time) { demuxer.Seek(time); }
+
 TSplitter::~TSplitter()
 {
     std::lock_guard lock(FLock);
@@ -269,7 +271,7 @@ void TSplitter::StartStreaming()
     if (FDemuxer->NeedsSearchPreroll())
         from = std::max<int64_t>(0, from - kSearchPreroll);
     FDemuxer->Abort(false);
-    FDemuxer->Seek(from);
+    PositionReader(*FDemuxer, from);
     const LONGLONG stop = FStop >= 0 ? FStop : FDemuxer->Duration();
     for (auto &pin : FOutputs) {
         if (!pin->IsConnected())

@@ -46,6 +46,9 @@ protected:
     ~TSplitter() override;
     // Packets queued ahead of each connected pin's delivery, read when streaming starts.
     virtual std::size_t QueueCapacity(bool video);
+    // Positions the demuxer before streaming starts at `time` (100 ns units); by default
+    // at the key frame before it, found by time stamps.
+    virtual void PositionReader(ff::Demuxer &demuxer, int64_t time);
 
 private:
     class TInput;

@@ -1,6 +1,7 @@
 #include "outside/ElecardFilters.h"
 
 #include "outside/OutsideClasses.h"
+#include "outside/Positioning.h"
 
 #include <algorithm>
 
@@ -29,6 +30,12 @@ TElecardDemux::TElecardDemux() : TSplitter(CLSID_IEMPGDMX) {
 
 bool TElecardDemux::QueryExtraInterface(REFIID iid, void **object) {
     return com_detail::FindInterface<TElecardDemux, IModuleConfig, IIndexConfig>(this, iid, object);
+}
+
+void TElecardDemux::PositionReader(ff::Demuxer &demuxer, int64_t time) {
+    const ComPtr<IMediaIndex> index = FSeeking.Index();
+    const LONG method = index ? kSeekIndex : FSettings.Value(EMPGDMX_ALWAYS_PTS_NAVIGATION) ? kSeekPTS : kSeekBitRate;
+    PositionDemuxer(demuxer, time, method, index.Get());
 }
 
 TElecardDecoder::TElecardDecoder() : TOutsideDecoder(CLSID_IEM2VD) {

@@ -34,6 +34,9 @@ public:
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
+    // Through the index in use; otherwise by time stamps when PTS navigation is on, else
+    // by the bit rate.
+    void PositionReader(ff::Demuxer &demuxer, int64_t time) override;
 
     TModuleSettings FSettings;
     TIndexSeeking FSeeking{kSeekBitRate};

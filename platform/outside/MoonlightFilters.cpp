@@ -1,6 +1,7 @@
 #include "outside/MoonlightFilters.h"
 
 #include "outside/OutsideClasses.h"
+#include "outside/Positioning.h"
 
 namespace outside {
 
@@ -23,6 +24,10 @@ TMoonlightDemux::TMoonlightDemux() : TSplitter(CLSID_MPEG2Dmx) {
 
 bool TMoonlightDemux::QueryExtraInterface(REFIID iid, void **object) {
     return com_detail::FindInterface<TMoonlightDemux, IMoonlightConfig, IIndexConfig, ISeekProps>(this, iid, object);
+}
+
+void TMoonlightDemux::PositionReader(ff::Demuxer &demuxer, int64_t time) {
+    PositionDemuxer(demuxer, time, FSeeking.Method(), FSeeking.Index().Get());
 }
 
 TMoonlightDecoder::TMoonlightDecoder() : TOutsideDecoder(CLSID_MpegVideoDecoder) {

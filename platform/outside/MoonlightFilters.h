@@ -34,6 +34,8 @@ public:
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
+    // By the seek method in use.
+    void PositionReader(ff::Demuxer &demuxer, int64_t time) override;
 
     TMoonlightSettings FSettings;
     TIndexSeeking FSeeking{kSeekPTS};

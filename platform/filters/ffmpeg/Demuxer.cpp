@@ -117,4 +117,9 @@ bool Demuxer::Seek(int64_t time)
     return rc >= 0;
 }
 
+bool Demuxer::SeekToByte(int64_t offset)
+{
+    return av_seek_frame(FContext.get(), -1, std::max<int64_t>(0, offset), AVSEEK_FLAG_BYTE) >= 0;
+}
+
 } // namespace ff

@@ -42,6 +42,11 @@ public:
     int ReadPacket(AVPacket *packet);
     // Positions reading at or before the key frame preceding `time` (100 ns).
     bool Seek(int64_t time);
+    // Positions reading at a byte of the file, for splitters that know where pictures
+    // start (a frame index) or estimate it (from the bit rate).
+    bool SeekToByte(int64_t offset);
+    // The container's overall bit rate in bits per second, 0 when unknown.
+    int64_t BitRate() const { return FContext->bit_rate; }
     // True for containers positioned by searching time stamps rather than by an index.
     bool NeedsSearchPreroll() const { return (FContext->iformat->flags & AVFMT_TS_DISCONT) != 0; }
     // Makes a pending or further read return promptly (used when stopping or flushing).

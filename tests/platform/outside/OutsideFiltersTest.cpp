@@ -8,7 +8,9 @@
 #include "dshow/Uuids.h"
 #include "filters/StockFilters.h"
 #include "outside/ConfigInterfaces.h"
+#include "outside/IndexServer.h"
 #include "outside/Installation.h"
+#include "outside/MlmixFormat.h"
 #include "outside/OutsideClasses.h"
 
 #include <QProcess>
@@ -145,6 +147,22 @@ protected:
         return header ? std::pair{header->biWidth, std::abs(header->biHeight)} : std::pair{0, 0};
     }
 
+    // The picture at `time` (100 ns units), paused, as bottom-up BGRA rows.
+    std::vector<std::uint8_t> GrabAt(LONGLONG time) {
+        ComPtr<IMediaSeeking> seeking;
+        FGraph.As(&seeking);
+        EXPECT_EQ(seeking->SetPositions(&time, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+        EXPECT_TRUE(SUCCEEDED(FControl->Pause()));
+        OAFilterState state = 0;
+        EXPECT_EQ(FControl->GetState(10000, &state), S_OK);
+        LONG size = 0;
+        EXPECT_EQ(FSampleGrabber->GetCurrentBuffer(&size, nullptr), S_OK);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(std::max<LONG>(size, 0)));
+        EXPECT_EQ(FSampleGrabber->GetCurrentBuffer(&size, reinterpret_cast<LONG *>(pixels.data())), S_OK);
+        FControl->Stop();
+        return pixels;
+    }
+
     // The first picture, paused: mean difference between neighbouring lines' green bytes.
     double LineContrast() {
         EXPECT_TRUE(SUCCEEDED(FControl->Pause()));
@@ -256,6 +274,60 @@ TEST_F(OutsideFiltersTest, EverySplitterAndDecoderStandInPlaysARecording) {
             EXPECT_EQ(FrameSize(), (std::pair<LONG, LONG>{320, 240}));
             EXPECT_EQ(CountPictures(), 100) << qPrintable(GUIDToString(demux)) << qPrintable(GUIDToString(decoder));
         }
+}
+
+// Index 0 of an index file, as the index server reads it.
+ComPtr<IMediaIndex> OpenIndex(const QString &file) {
+    ComPtr<IMIxReader> reader;
+    EXPECT_EQ(CoCreateInstance(CLASS_MIxReader, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&reader)), S_OK);
+    BSTR name = SysAllocQString(file);
+    EXPECT_EQ(reader->Set_IndexFileName(name), S_OK);
+    SysFreeString(name);
+    ComPtr<IMediaIndex> index;
+    EXPECT_EQ(reader->Get_Index(0, &index), S_OK);
+    return index;
+}
+
+TEST_F(OutsideFiltersTest, AttachedIndexDrivesSeeking) {
+    const QString indexFile = Fixtures->filePath("gop.mlmix");
+    ASSERT_EQ(QProcess::execute(MLMIX_INDEX_TOOL, {Fixture("gop.mpg"), indexFile}), 0);
+    constexpr LONGLONG kTarget = 20000000; // 2 s: frame 50, inside a group of pictures
+    // Each grab is made in a graph of its own, from the stopped state.
+    const auto grab = [&](const ComPtr<IBaseFilter> &demux) {
+        Build("gop.mpg", demux, Create(CLSID_MpegVideoDecoder));
+        return GrabAt(kTarget);
+    };
+    const auto demuxWith = [&](const QString &file) {
+        const ComPtr<IBaseFilter> demux = Create(CLSID_MPEG2Dmx);
+        ComPtr<IIndexConfig> config;
+        EXPECT_EQ(demux.As(&config), S_OK);
+        EXPECT_EQ(config->UseIndex(OpenIndex(file).Get()), S_OK);
+        return demux;
+    };
+
+    // By time stamps, and through the index: the same frame.
+    const std::vector<std::uint8_t> byTime = grab(Create(CLSID_MPEG2Dmx));
+    ASSERT_FALSE(byTime.empty());
+    EXPECT_EQ(grab(demuxWith(indexFile)), byTime);
+
+    // An index whose offsets all point at the group that starts at 3 s is followed there.
+    mlmix::TFile file;
+    ASSERT_EQ(mlmix::Load(indexFile, file), S_OK);
+    std::int64_t later = -1;
+    for (const mlmix::TEntry &e : file.Indexes[0].Entries)
+        if (e.PictureType == 'I' && e.Time >= 30000000 && later < 0) later = e.Offset;
+    ASSERT_GT(later, 0);
+    for (mlmix::TEntry &e : file.Indexes[0].Entries) e.Offset = later;
+    const QString misleading = Fixtures->filePath("misleading.mlmix");
+    ASSERT_EQ(mlmix::Save(misleading, file), S_OK);
+    EXPECT_NE(grab(demuxWith(misleading)), byTime);
+
+    // Dropping the index goes back to the default method.
+    const ComPtr<IBaseFilter> dropped = demuxWith(misleading);
+    ComPtr<IIndexConfig> config;
+    ASSERT_EQ(dropped.As(&config), S_OK);
+    ASSERT_EQ(config->UseIndex(nullptr), S_OK);
+    EXPECT_EQ(grab(dropped), byTime);
 }
 
 TEST(OutsideInstallationTest, RemovedFamilyCannotBeCreated) {
