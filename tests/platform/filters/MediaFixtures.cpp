@@ -36,7 +36,9 @@ private:
 QString Folder()
 {
     static const QString folder = [] {
-        const QString dir = QStringLiteral(PVR_FIXTURE_DIR);
+        // A folder made earlier can be named instead, so that a run under a thread checker
+        // (which cannot follow the ffmpeg tool being started) starts no process.
+        const QString dir = qEnvironmentVariable("PVR_FIXTURE_DIR", QStringLiteral(PVR_FIXTURE_DIR));
         QDir().mkpath(dir);
         TFileLock lock(dir + "/.lock");
         const QString done = dir + "/.done";

@@ -1,6 +1,7 @@
 // Test recordings made at test time by make_fixtures.sh, once per build tree (several
 // test processes may ask at once; a lock file serialises them), and reference frames
-// decoded by the ffmpeg command-line tool for comparison.
+// decoded by the ffmpeg command-line tool for comparison (cached beside the recordings).
+// PVR_FIXTURE_DIR in the environment names an existing fixture folder to use instead.
 #pragma once
 
 #include <QString>
