@@ -1,6 +1,8 @@
 #include "outside/KorvelFilters.h"
 
+#include "outside/IndexSeeking.h"
 #include "outside/OutsideClasses.h"
+#include "outside/Positioning.h"
 
 namespace outside {
 
@@ -75,6 +77,13 @@ HRESULT TKorvelMpegSplitter::SetIndexMode(LONG mode) {
     std::lock_guard lock(FIndexLock);
     FIndexMode = mode;
     return S_OK;
+}
+
+void TKorvelMpegSplitter::PositionReader(ff::Demuxer &demuxer, int64_t time) {
+    LONG mode = kBuiltIn;
+    GetIndexMode(&mode);
+    const LONG method = mode == kUseBitRate ? kSeekBitRate : mode == kNoSeeking ? kSeekImpossible : kSeekPTS;
+    PositionDemuxer(demuxer, time, method, nullptr);
 }
 
 bool TKorvelMpegSplitter::QueryExtraInterface(REFIID iid, void **object) {

@@ -48,6 +48,9 @@ public:
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
     std::size_t QueueCapacity(bool video) override { return FCache.Capacity(video); }
+    // By the index mode: the file's own time stamps stand for the index the splitter
+    // keeps; bit rate; or no seeking at all.
+    void PositionReader(ff::Demuxer &demuxer, int64_t time) override;
 
     std::mutex FIndexLock;
     QString FIndexName;

@@ -330,6 +330,32 @@ TEST_F(OutsideFiltersTest, AttachedIndexDrivesSeeking) {
     EXPECT_EQ(grab(dropped), byTime);
 }
 
+TEST_F(OutsideFiltersTest, EverySeekMethodLandsOnTheRequestedFrame) {
+    constexpr LONGLONG kTarget = 30400000; // frame 76
+    const auto grab = [&](const ComPtr<IBaseFilter> &demux) {
+        Build("gop.mpg", demux, Create(CLSID_MpegVideoDecoder));
+        return GrabAt(kTarget);
+    };
+    const std::vector<std::uint8_t> byTime = grab(Create(CLSID_MPEG2Dmx));
+    ASSERT_FALSE(byTime.empty());
+    // Moonlight: impossible (read from the start), by bit rate, by time stamps.
+    for (LONG method : {0, 1, 2}) {
+        const ComPtr<IBaseFilter> demux = Create(CLSID_MPEG2Dmx);
+        ComPtr<ISeekProps> seek;
+        ASSERT_EQ(demux.As(&seek), S_OK);
+        ASSERT_EQ(seek->UseSeekMethod(method), S_OK);
+        EXPECT_EQ(grab(demux), byTime) << "seek method " << method;
+    }
+    // Korvel: its own index, bit rate, no seeking.
+    for (LONG mode : {0, 2, 3}) {
+        const ComPtr<IBaseFilter> demux = Create(CLSID_mp2Split);
+        ComPtr<IMpegSplitter> splitter;
+        ASSERT_EQ(demux.As(&splitter), S_OK);
+        ASSERT_EQ(splitter->SetIndexMode(mode), S_OK);
+        EXPECT_EQ(grab(demux), byTime) << "index mode " << mode;
+    }
+}
+
 TEST(OutsideInstallationTest, RemovedFamilyCannotBeCreated) {
     com::TComInitializer com;
     ComPtr<IBaseFilter> filter;
