@@ -123,20 +123,29 @@ HRESULT TFilterGraph::SetDefaultSyncSource()
     std::lock_guard lock(FLock);
     if (FState != State_Stopped)
         return VFW_E_NOT_STOPPED;
+    ChooseClock();
+    return S_OK;
+}
+
+void TFilterGraph::ChooseClock()
+{
     // A renderer that keeps time (an audio device) drives presentation; else the system clock.
     ComPtr<IReferenceClock> clock;
     for (const TEntry &entry : FFilters)
         if (SUCCEEDED(entry.Filter->QueryInterface(IID_PPV_ARGS(&clock))))
             break;
+    if (!clock && FSystemClock)
+        return; // the system clock stays
+    const bool fromFilter = clock != nullptr;
     if (!clock)
         clock = MakeComObject<TSystemClock>();
     const bool changed = clock != FClock;
     FClock = clock;
+    FSystemClock = !fromFilter;
     for (const TEntry &entry : FFilters)
         entry.Filter->SetSyncSource(FClock.Get());
     if (changed)
         FEvents.Push(EC_CLOCK_CHANGED, 0, 0);
-    return S_OK;
 }
 
 std::vector<ComPtr<IBaseFilter>> TFilterGraph::DownstreamFirst()
@@ -241,6 +250,7 @@ HRESULT TFilterGraph::Pause()
         FPausedStreamTime = 0;
         FEvents.ResetCompletion();
         FCompleted = 0;
+        ChooseClock();
     }
     FRenderers = CountRenderers();
     const HRESULT hr = ChangeState(State_Paused, 0);

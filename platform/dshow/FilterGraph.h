@@ -78,6 +78,8 @@ private:
     std::vector<ComPtr<IBaseFilter>> DownstreamFirst();
     HRESULT ChangeState(FILTER_STATE target, REFERENCE_TIME start);
     void StopAll();
+    // The clock of the first filter that keeps time (an audio renderer), else the system's.
+    void ChooseClock();
     std::vector<ComPtr<IBasicAudio>> AudioRenderers();
     int CountRenderers();
     REFERENCE_TIME ClockTime();
@@ -95,6 +97,7 @@ private:
     std::recursive_mutex FLock;
     std::vector<TEntry> FFilters;
     ComPtr<IReferenceClock> FClock;
+    bool FSystemClock = true; // FClock is the graph's own system clock
     FILTER_STATE FState = State_Stopped;
     REFERENCE_TIME FRunStart = 0;       // clock time of stream time 0 while running
     REFERENCE_TIME FPausedStreamTime = 0; // stream time frozen by a pause

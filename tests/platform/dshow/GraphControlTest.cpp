@@ -367,6 +367,54 @@ TEST_F(GraphControlTest, TimeFormatsDurationAndFramePositions)
     graph.Control->Stop();
 }
 
+TEST_F(GraphControlTest, AFilterThatKeepsTimeBecomesTheGraphClock)
+{
+    // Stands for an audio renderer whose device runs at twice the speed of the wall clock.
+    class TFastClockFilter final : public TBaseRenderer, public IReferenceClock {
+    public:
+        TFastClockFilter() : TBaseRenderer(GUID_NULL) {}
+        PVR_FORWARD_UNKNOWN(TBaseRenderer)
+        HRESULT GetTime(REFERENCE_TIME *time) override
+        {
+            using namespace std::chrono;
+            *time = 2 * duration_cast<duration<REFERENCE_TIME, std::ratio<1, 10000000>>>(steady_clock::now().time_since_epoch()).count();
+            return S_OK;
+        }
+
+    protected:
+        HRESULT CheckMediaType(const TMediaType &) override { return VFW_E_TYPE_NOT_ACCEPTED; }
+        bool QueryExtraInterface(REFIID iid, void **object) override
+        {
+            if (iid != IidOf<IReferenceClock>())
+                return false;
+            *object = static_cast<IReferenceClock *>(this);
+            return true;
+        }
+    };
+
+    TGrabGraph graph;
+    ASSERT_EQ(graph.Build(fixtures::Path("mpeg2.mpg")), S_OK);
+    auto clock = MakeComObject<TFastClockFilter>();
+    ASSERT_EQ(graph.Graph->AddFilter(clock.Get(), u"Clock"), S_OK);
+    ComPtr<IMediaEventEx> events;
+    graph.Graph.As(&events);
+    LONGLONG from = 100000000; // 2 s of media before the end
+    ASSERT_EQ(graph.Seeking->SetPositions(&from, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    ASSERT_TRUE(SUCCEEDED(graph.Control->Pause()));
+    OAFilterState state;
+    ASSERT_EQ(graph.Control->GetState(10000, &state), S_OK);
+    ComPtr<IReferenceClock> used;
+    ASSERT_EQ(graph.Renderer->GetSyncSource(&used), S_OK);
+    EXPECT_EQ(used.Get(), static_cast<IReferenceClock *>(clock.Get()));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(graph.Control->Run(), S_OK);
+    ASSERT_TRUE(WaitForEvent(events.Get(), EC_COMPLETE, 20000ms));
+    EXPECT_LT(timer.elapsed(), 1700); // two seconds of media on a clock running twice as fast
+    EXPECT_GE(timer.elapsed(), 700);
+    graph.Control->Stop();
+}
+
 TEST_F(GraphControlTest, VolumeGoesToTheFiltersThatHaveOne)
 {
     class TVolumeRenderer final : public TBaseRenderer, public IBasicAudio {

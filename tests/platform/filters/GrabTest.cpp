@@ -15,6 +15,8 @@ struct TContainer {
     int LastFrame; // a frame near the end that every demuxer reaches
 };
 
+void PrintTo(const TContainer &c, std::ostream *os) { *os << c.File; }
+
 class GrabTest : public ::testing::TestWithParam<TContainer> {
 protected:
     com::TComInitializer FCom;
