@@ -84,15 +84,25 @@ QString DateFormat(const QLocale &locale)
     });
 }
 
+bool IsAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+}
+
 // The long time format without its time zone (a time of day has none) and, when asked,
-// with milliseconds after the seconds.
+// with milliseconds after the seconds. Qt's parser overruns its buffer on upper-cased
+// day-period words outside ASCII (ee_GH's "ŊDI", for one), so those are kept in the
+// locale's own lower case.
 QString TimeFormat(const QLocale &locale, bool withMs)
 {
     const QString decimal = Quoted(locale.decimalPoint());
+    const bool asciiDayPeriods = IsAscii(locale.amText()) && IsAscii(locale.pmText());
     return RewriteFields(locale.timeFormat(QLocale::LongFormat),
                          [&](QChar c, const QString &run) {
                              if (c == u't')
                                  return QString();
+                             if (c == u'A' && !asciiDayPeriods)
+                                 return run.toLower();
                              if (c == u's' && withMs)
                                  return run + decimal + QStringLiteral("zzz");
                              return run;
