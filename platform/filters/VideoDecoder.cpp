@@ -57,6 +57,9 @@ void TVideoDecoder::DecideBufferSize(ALLOCATOR_PROPERTIES *props)
 
 void TVideoDecoder::NewSegment(REFERENCE_TIME, REFERENCE_TIME, double)
 {
+    // A segment that starts after Stop comes without a flush: pictures the decoder still
+    // holds from the previous segment must not come out as the new segment's first.
+    FDecoder.Flush();
     FWaitForKey = true;
     FLastTime = AV_NOPTS_VALUE;
 }
