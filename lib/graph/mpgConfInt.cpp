@@ -1,23 +1,28 @@
-#include "graph/mpgConfInt.h"
+#include "graph/mpgConfIntBinding.h"
 
 #include "com/Apartment.h"
-#include "graph/IndexReader.h"
+
+namespace mpgconf_binding {
+
+vcl::HMODULE LibHandle = nullptr;
+TEntries BuiltIn;
+
+} // namespace mpgconf_binding
 
 namespace {
 
-// The library handle: none, the entry points linked in, or a loaded module.
-vcl::HMODULE const kBuiltIn = reinterpret_cast<vcl::HMODULE>(1);
-vcl::HMODULE LibHandle = nullptr;
+using namespace mpgconf_binding;
 
+// The entry linked in, or the one of that name in the loaded module.
 template <class F>
-F *Entry(const char *name, F *builtIn) {
+F *Entry(const char *name, F *TEntries::*builtIn) {
     if (!LibHandle) return nullptr;
-    if (LibHandle == kBuiltIn) return builtIn;
+    if (LibHandle == kBuiltIn) return BuiltIn.*builtIn;
     return reinterpret_cast<F *>(vcl::GetProcAddress(LibHandle, name));
 }
 
 template <class F, class... Args>
-bool Call(const char *name, F *builtIn, Args... args) {
+bool Call(const char *name, F *TEntries::*builtIn, Args... args) {
     F *entry = Entry(name, builtIn);
     if (!entry) return false;
     try {
@@ -30,27 +35,27 @@ bool Call(const char *name, F *builtIn, Args... args) {
 } // namespace
 
 bool SetupDemux(TFilterSet FilterSet, IBaseFilter *Demux, bool UsePTS) {
-    return Call("_SetupDemux", &_SetupDemux, FilterSet, Demux, std::int32_t(UsePTS));
+    return Call("_SetupDemux", &TEntries::SetupDemux, FilterSet, Demux, std::int32_t(UsePTS));
 }
 
 bool SetIndexReader(TFilterSet FilterSet, IBaseFilter *DeMux, const char16_t *Filename, TIndexReader *&IndexReader) {
-    return Call("_SetIndexReader", &_SetIndexReader, FilterSet, DeMux, Filename, &IndexReader);
+    return Call("_SetIndexReader", &TEntries::SetIndexReader, FilterSet, DeMux, Filename, &IndexReader);
 }
 
 bool ReleaseIndexReader(TFilterSet FilterSet, IBaseFilter *DeMux, TIndexReader *&IndexReader) {
-    return Call("_ReleaseIndexReader", &_ReleaseIndexReader, FilterSet, DeMux, &IndexReader);
+    return Call("_ReleaseIndexReader", &TEntries::ReleaseIndexReader, FilterSet, DeMux, &IndexReader);
 }
 
 bool SetupDecoder(TFilterSet FilterSet, IBaseFilter *Decoder) {
-    return Call("_SetupDecoder", &_SetupDecoder, FilterSet, Decoder);
+    return Call("_SetupDecoder", &TEntries::SetupDecoder, FilterSet, Decoder);
 }
 
 bool SetResolution(TFilterSet FilterSet, bool Half, IBaseFilter *Decoder) {
-    return Call("_SetResolution", &_SetResolution, FilterSet, std::int32_t(Half), Decoder);
+    return Call("_SetResolution", &TEntries::SetResolution, FilterSet, std::int32_t(Half), Decoder);
 }
 
 int CheckFiltersPresent(TFilterSets &filterSetsIndex, TFilterSets &filterSetsNoIndex) {
-    auto *entry = Entry("_CheckFiltersPresent", &_CheckFiltersPresent);
+    auto *entry = Entry("_CheckFiltersPresent", &TEntries::CheckFiltersPresent);
     if (!entry) return 0;
     // The entry writes copies, so a call that raises leaves the caller's sets as they were.
     TFilterSets index = filterSetsIndex, noIndex = filterSetsNoIndex;
@@ -65,20 +70,6 @@ int CheckFiltersPresent(TFilterSets &filterSetsIndex, TFilterSets &filterSetsNoI
 }
 
 bool ConfigLibraryPresent() { return LibHandle != nullptr; }
-
-TBuiltInConfigLibrary::TBuiltInConfigLibrary() {
-    LibHandle = kBuiltIn;
-    FComResult = CoInitialize(nullptr);
-    // Everything runs in this process; the call is made as a served program would.
-    CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT, RPC_C_IMP_LEVEL_DELEGATE, nullptr,
-                         EOAC_NONE, nullptr);
-}
-
-TBuiltInConfigLibrary::~TBuiltInConfigLibrary() {
-    IndexReaderList::FreeAll();
-    LibHandle = nullptr;
-    if (SUCCEEDED(FComResult)) CoUninitialize();
-}
 
 TLoadedConfigLibrary::TLoadedConfigLibrary(const QString &Name) : FModule(vcl::LoadLibrary(Name)) {
     LibHandle = FModule;
