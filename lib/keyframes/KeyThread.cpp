@@ -32,7 +32,7 @@ void TKeyThread::Execute()
             return;
         }
         if (grabbed) {
-            list.LockList().push_back(new TBitmapItem{bitmap, static_cast<std::uint32_t>(FIndex), file});
+            list.LockList().push_back(new TBitmapItem{bitmap, static_cast<std::uint32_t>(FIndex), file, this});
             list.UnlockList();
         } else {
             delete bitmap;

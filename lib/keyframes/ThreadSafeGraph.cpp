@@ -105,7 +105,18 @@ HRESULT TThreadSafeGraph::SeekAndCue(LONGLONG position)
     if (FAILED(hr))
         return hr;
     control->Pause();
-    return semaphore->try_acquire_for(std::chrono::milliseconds(kFrameTimeoutMs)) ? S_OK : VFW_E_TIMEOUT;
+    // The grabber counts a sample before the renderer takes it, so once the pause has
+    // completed without a count the stream ended before any frame (a position past the
+    // end, a stream that cannot be decoded).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (semaphore->try_acquire_for(std::chrono::milliseconds(10)))
+            return S_OK;
+        OAFilterState state = State_Stopped;
+        if (control->GetState(0, &state) == S_OK && state == State_Paused)
+            return semaphore->try_acquire() ? S_OK : VFW_E_TIMEOUT;
+    }
+    return VFW_E_TIMEOUT;
 }
 
 bool TThreadSafeGraph::GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap)

@@ -6,9 +6,10 @@
 // the unit variable `Graph`, which the grabber callback reads on the streaming thread.
 //
 // Bounds on the waits the engine could otherwise leave open:
-// - the first frame after a seek is awaited for at most kFrameTimeoutMs; a file that never
-//   delivers one makes GetBitmap return false (a re-grab that times out ends the re-grabs
-//   with the frame already copied);
+// - the first frame after a seek is awaited for at most kFrameTimeoutMs, and no longer
+//   than until the pause completes without one (the stream ended first); a file that never
+//   delivers a frame makes GetBitmap return false (a re-grab that gets none ends the
+//   re-grabs with the frame already copied);
 // - every state change (pause, stop, the stop of the tear-down) is polled for at most
 //   kStateTimeoutMs.
 #pragma once

@@ -128,7 +128,8 @@ void TVxFolderKeyframePuller::NewBitmap()
     while (!items.empty()) {
         std::unique_ptr<TBitmapItem> item(items.front());
         items.erase(items.begin());
-        if (FThread && !FThread->Terminated() && !ComponentState().Contains(vcl::csDestroying)) {
+        if (FThread && item->Worker == FThread && !FThread->Terminated() &&
+            !ComponentState().Contains(vcl::csDestroying)) {
             try {
                 DoOnExtractKeyFrame(item.get());
             } catch (...) {

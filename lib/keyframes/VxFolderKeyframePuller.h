@@ -39,6 +39,9 @@ struct TBitmapItem {
     vcl::TBitmap *Bitmap = nullptr; // owned by the item
     std::uint32_t Index = 0;        // position of the file in FileList
     QString Filename;
+    // The run that made it. Only the current, unstopped run delivers: an item whose worker
+    // was stopped is freed without an event even when a new run has started meanwhile.
+    const TKeyThread *Worker = nullptr;
 };
 
 using TOnExtractKeyFrameEvent =
