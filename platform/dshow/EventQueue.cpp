@@ -68,13 +68,6 @@ void TEventQueue::ResetCompletion()
     FFinalCode = 0;
 }
 
-void TEventQueue::Clear()
-{
-    std::lock_guard lock(FLock);
-    FEvents.clear();
-    FFinalCode = 0;
-}
-
 void TEventQueue::SetWindow(OAHWND window, LONG message, LONG_PTR instanceData)
 {
     std::lock_guard lock(FLock);

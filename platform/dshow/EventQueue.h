@@ -17,7 +17,6 @@ public:
     // Waits for a completion or abort event without taking it from the queue.
     HRESULT WaitForCompletion(LONG milliseconds, LONG *code);
     void ResetCompletion();
-    void Clear();
     void SetWindow(OAHWND window, LONG message, LONG_PTR instanceData);
     void SetFlags(LONG flags);
     LONG Flags();

@@ -30,7 +30,6 @@ public:
 
     HRESULT Inactive() override;
     bool IsFlushing() const { return FFlushing; }
-    REFERENCE_TIME SegmentStart() const { return FSegmentStart; }
     double SegmentRate() const { return FSegmentRate; }
     // Waits until no sample is being processed on this pin (used by Stop and flushing).
     void WaitForStreaming() { std::lock_guard lock(FStreamLock); }

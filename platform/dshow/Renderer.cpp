@@ -92,6 +92,8 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
 {
     std::unique_lock lock(FRenderLock);
     const auto interrupted = [this] { return FInput->IsFlushing() || State() == State_Stopped; };
+    if (interrupted())
+        return FInput->IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
     // Any sample in hand lets a pause complete, also one that arrived while running.
     if (!FCued) {
         FCued = true;
@@ -142,11 +144,11 @@ HRESULT TBaseRenderer::ReceiveEndOfStream()
 void TBaseRenderer::Flushing(bool begin)
 {
     std::lock_guard lock(FRenderLock);
-    if (begin) {
-        FCued = false;
+    // A flush ends the old segment: only a sample (or the end) of the new one cues.
+    FCued = false;
+    if (begin)
         FCompleteSent = false;
-    } else {
+    else
         FEndOfStream = false;
-    }
     FChanged.notify_all();
 }

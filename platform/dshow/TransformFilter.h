@@ -37,9 +37,6 @@ protected:
     // Whether samples are worth processing while the output is unconnected.
     virtual bool WorksWithoutOutput() const { return false; }
 
-    // Segment of the input, in which sample times count from the segment start.
-    REFERENCE_TIME SegmentStart() const { return FInput->SegmentStart(); }
-
 private:
     class TInput;
     class TOutput;

@@ -65,6 +65,8 @@ HRESULT TSampleGrabber::GetCurrentBuffer(LONG *size, LONG *buffer)
     return S_OK;
 }
 
+// Holding a sample for the application would starve the allocator it came from; the copy
+// kept by SetBufferSamples is the way to read a grabbed frame.
 HRESULT TSampleGrabber::GetCurrentSample(IMediaSample **) { return E_NOTIMPL; }
 
 HRESULT TSampleGrabber::SetCallback(ISampleGrabberCB *callback, LONG whichMethod)

@@ -267,12 +267,13 @@ void TSplitter::StartStreaming()
 {
     if (FStreaming || !FDemuxer)
         return;
+    FStopping = false;
     int64_t from = FPosition;
     if (FDemuxer->NeedsSearchPreroll())
         from = std::max<int64_t>(0, from - kSearchPreroll);
     FDemuxer->Abort(false);
     PositionReader(*FDemuxer, from);
-    const LONGLONG stop = FStop >= 0 ? FStop : FDemuxer->Duration();
+    const LONGLONG stop = FStop >= 0 ? FStop.load() : FDemuxer->Duration();
     for (auto &pin : FOutputs) {
         if (!pin->IsConnected())
             continue;
@@ -293,6 +294,7 @@ void TSplitter::StopStreaming(bool flush)
 {
     if (!FStreaming)
         return;
+    FStopping = true;
     FDemuxer->Abort(true);
     for (auto &pin : FOutputs)
         pin->Queue.Abort();
@@ -326,8 +328,8 @@ void TSplitter::ReadLoop()
         if (rc == AVERROR(EAGAIN))
             continue;
         if (rc < 0) {
-            if (rc == AVERROR_EXIT)
-                return; // stopping or flushing
+            if (FStopping)
+                return; // stopping or flushing: the queues are being aborted anyway
             // End of the file, or damage the demuxer cannot get past: end every stream.
             for (TOutput *pin : byStream)
                 if (pin && !pin->Queue.Push(ff::MakePacket()))
@@ -337,7 +339,18 @@ void TSplitter::ReadLoop()
         if (packet->stream_index < 0 || packet->stream_index >= static_cast<int>(byStream.size()))
             continue;
         TOutput *pin = byStream[static_cast<std::size_t>(packet->stream_index)];
-        if (pin && !pin->Queue.Push(std::move(packet)))
+        if (!pin)
+            continue;
+        // A stream ends at the stop position; reading ends when every stream has.
+        if (FStop >= 0 && packet->pts != AV_NOPTS_VALUE && FDemuxer->ToTime(pin->Stream, packet->pts) >= FStop) {
+            byStream[static_cast<std::size_t>(packet->stream_index)] = nullptr;
+            if (!pin->Queue.Push(ff::MakePacket()))
+                return;
+            if (std::all_of(byStream.begin(), byStream.end(), [](TOutput *p) { return p == nullptr; }))
+                return;
+            continue;
+        }
+        if (!pin->Queue.Push(std::move(packet)))
             return;
     }
 }
@@ -475,7 +488,7 @@ HRESULT TSplitter::GetStopPosition(LONGLONG *stop)
         std::lock_guard lock(FLock);
         if (!FDemuxer)
             return VFW_E_NOT_CONNECTED;
-        mediaTime = FStop >= 0 ? FStop : FDemuxer->Duration();
+        mediaTime = FStop >= 0 ? FStop.load() : FDemuxer->Duration();
     }
     return ConvertTimeFormat(stop, nullptr, mediaTime, &TIME_FORMAT_MEDIA_TIME);
 }

@@ -12,6 +12,7 @@
 #include "dshow/Pins.h"
 #include "filters/ffmpeg/Demuxer.h"
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -69,9 +70,10 @@ private:
     std::unique_ptr<ff::Demuxer> FDemuxer;
     std::thread FReadThread;
     bool FStreaming = false;
+    std::atomic<bool> FStopping{false}; // the streaming threads are being ended
 
     LONGLONG FPosition = 0; // media time the next segment starts at
-    LONGLONG FStop = -1;    // -1: to the end
+    std::atomic<LONGLONG> FStop{-1}; // -1: to the end; the reader thread reads it
     double FRate = 1.0;
     GUID FTimeFormat = TIME_FORMAT_MEDIA_TIME;
 };

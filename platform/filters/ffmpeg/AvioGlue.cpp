@@ -28,6 +28,15 @@ AvioGlue::AvioGlue(ByteSource &source) : FSource(source)
     FContext.reset(context);
 }
 
+void AvioGlue::Abort(bool value)
+{
+    FAborted = value;
+    if (!value && FContext) { // called only while no demuxer call runs
+        FContext->error = 0;
+        FContext->eof_reached = 0;
+    }
+}
+
 int AvioGlue::Read(void *opaque, uint8_t *buffer, int size)
 {
     auto *self = static_cast<AvioGlue *>(opaque);

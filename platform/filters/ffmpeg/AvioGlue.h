@@ -19,7 +19,8 @@ public:
     bool Valid() const { return FContext != nullptr; }
 
     // Makes every further read fail with AVERROR_EXIT, so a demuxer call returns soon.
-    void Abort(bool value) { FAborted = value; }
+    // Clearing it also clears the error an aborted read left in the context.
+    void Abort(bool value);
 
 private:
     static int Read(void *opaque, uint8_t *buffer, int size);

@@ -27,7 +27,6 @@ public:
     int StreamCount() const { return static_cast<int>(FContext->nb_streams); }
     const AVStream *Stream(int index) const { return FContext->streams[index]; }
     int MainStream() const { return FMainStream; }
-    const char *FormatName() const { return FContext->iformat->name; }
 
     // Duration in 100-ns units, or 0 when unknown.
     int64_t Duration() const;

@@ -415,6 +415,26 @@ TEST_F(GraphControlTest, AFilterThatKeepsTimeBecomesTheGraphClock)
     graph.Control->Stop();
 }
 
+TEST_F(GraphControlTest, PlaybackEndsAtTheStopPosition)
+{
+    TGrabGraph graph;
+    ASSERT_EQ(graph.Build(fixtures::Path("h264.mkv")), S_OK);
+    ComPtr<IMediaEventEx> events;
+    graph.Graph.As(&events);
+    LONGLONG from = 20000000, stop = 30000000;
+    ASSERT_EQ(graph.Seeking->SetPositions(&from, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
+    LONGLONG reported = 0;
+    ASSERT_EQ(graph.Seeking->GetStopPosition(&reported), S_OK);
+    EXPECT_EQ(reported, stop);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(graph.Control->Run(), S_OK);
+    ASSERT_TRUE(WaitForEvent(events.Get(), EC_COMPLETE, 20000ms));
+    EXPECT_GE(timer.elapsed(), 800);  // one second of media, at the pace of the clock
+    EXPECT_LT(timer.elapsed(), 5000); // not the nine that follow
+    graph.Control->Stop();
+}
+
 TEST_F(GraphControlTest, VolumeGoesToTheFiltersThatHaveOne)
 {
     class TVolumeRenderer final : public TBaseRenderer, public IBasicAudio {
