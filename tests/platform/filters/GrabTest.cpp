@@ -51,6 +51,38 @@ TEST_P(GrabTest, FramesMatchFfmpegAtStartMiddleAndEnd)
     graph.Control->Stop();
 }
 
+// Seeks that follow each other faster than frames arrive flush half-delivered segments;
+// the frame that finally cues must be the last target's.
+TEST(GrabSeekStress, RapidSeeksWhilePausedAndRunningEndOnTheLastTarget)
+{
+    com::TComInitializer com;
+    ASSERT_FALSE(fixtures::Folder().isEmpty());
+    for (const char *name : {"mpeg2.ts", "h264.mp4"}) {
+        SCOPED_TRACE(name);
+        const QString file = fixtures::Path(name);
+        const std::vector<std::uint8_t> reference = fixtures::ReferenceFrame(file, 123);
+        TGrabGraph graph;
+        ASSERT_EQ(graph.Build(file), S_OK);
+        ASSERT_EQ(graph.Seeking->SetTimeFormat(&TIME_FORMAT_FRAME), S_OK);
+        int width = 0, height = 0;
+        ASSERT_TRUE(graph.FrameSize(width, height));
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                ASSERT_EQ(graph.Control->Run(), S_OK);
+            else
+                graph.Control->Pause();
+            for (LONGLONG frame = 290; frame > 0; frame -= 23)
+                ASSERT_EQ(graph.Seeking->SetPositions(&frame, AM_SEEKING_AbsolutePositioning, nullptr, 0), S_OK);
+            graph.Control->Pause();
+            std::vector<std::uint8_t> pixels;
+            ASSERT_TRUE(graph.GrabAt(123, pixels));
+            const fixtures::TDifference d = fixtures::CompareBottomUp(pixels.data(), reference, width, height);
+            EXPECT_LE(d.Mean, 0.05);
+        }
+        graph.Control->Stop();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Containers, GrabTest,
                          ::testing::Values(TContainer{"mpeg2.mpg", 295}, TContainer{"mpeg2.ts", 295},
                                            TContainer{"mpeg1.mpg", 295}, TContainer{"mjpeg.avi", 298},
