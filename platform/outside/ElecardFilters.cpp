@@ -61,4 +61,6 @@ bool TElecardDecoder::HalfSize() { return FSettings.Value(EM2VD_Resolution) == k
 // Weaving leaves the fields as they are; blending is the deinterlacing done here.
 bool TElecardDecoder::Deinterlace() { return FSettings.Value(EM2VD_Deinterlace) == kElecardBlendFields; }
 
+bool TElecardDecoder::PlainVideoInfo() { return FSettings.Value(EM2VD_FormatVideoInfo) == kElecardVideoInfo; }
+
 } // namespace outside

@@ -54,6 +54,7 @@ protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
     bool HalfSize() override;
     bool Deinterlace() override;
+    bool PlainVideoInfo() override;
 
     TModuleSettings FSettings;
 };

@@ -58,4 +58,6 @@ bool TMoonlightDecoder::HalfSize() { return FSettings.Value(GUID_M2VD_RESOLUTION
 
 bool TMoonlightDecoder::Deinterlace() { return FSettings.Value(GUID_M2VD_DEINTERLACE_MODE) != 0; }
 
+bool TMoonlightDecoder::PlainVideoInfo() { return FSettings.Value(GUID_M2VD_VIDEO_INFO) == 1; }
+
 } // namespace outside

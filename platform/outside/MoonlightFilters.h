@@ -15,6 +15,7 @@ enum TMoonlightQuality : ULONG { kAllFrames = 0, kIFramesOnly = 1, kIPFrames = 3
 // GUID_M2VD_RESOLUTION: full size, or half width and height.
 inline constexpr ULONG kMoonlightFullSize = 0;
 inline constexpr ULONG kMoonlightHalfSize = 3;
+// GUID_M2VD_VIDEO_INFO: 0 offers VIDEOINFOHEADER2 before VIDEOINFOHEADER, 1 the latter only.
 
 class TMoonlightDemux : public TSplitter, public IMoonlightConfig, public IIndexConfig, public ISeekProps {
 public:
@@ -55,6 +56,7 @@ protected:
     ULONG PictureTypesShown() override;
     bool HalfSize() override;
     bool Deinterlace() override;
+    bool PlainVideoInfo() override;
 
     TMoonlightSettings FSettings;
 };

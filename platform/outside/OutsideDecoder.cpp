@@ -1,6 +1,41 @@
 #include "outside/OutsideDecoder.h"
 
+#include <numeric>
+
 namespace outside {
+
+namespace {
+
+TMediaType WithVideoInfo2(const TMediaType &plain) {
+    const VIDEOINFOHEADER *info = plain.FormatAs<VIDEOINFOHEADER>();
+    TMediaType type = plain;
+    type.formattype = FORMAT_VideoInfo2;
+    VIDEOINFOHEADER2 info2{};
+    if (info) {
+        info2.rcSource = info->rcSource;
+        info2.rcTarget = info->rcTarget;
+        info2.dwBitRate = info->dwBitRate;
+        info2.dwBitErrorRate = info->dwBitErrorRate;
+        info2.AvgTimePerFrame = info->AvgTimePerFrame;
+        info2.bmiHeader = info->bmiHeader;
+        const LONG width = info->bmiHeader.biWidth, height = std::abs(info->bmiHeader.biHeight);
+        const LONG divisor = std::max<LONG>(1, std::gcd(width, height));
+        info2.dwPictAspectRatioX = static_cast<DWORD>(width / divisor);
+        info2.dwPictAspectRatioY = static_cast<DWORD>(height / divisor);
+    }
+    type.SetFormat(&info2, sizeof info2);
+    return type;
+}
+
+} // namespace
+
+HRESULT TOutsideDecoder::GetOutputType(int index, TMediaType *type) {
+    if (PlainVideoInfo() || index > 0) return TVideoDecoder::GetOutputType(PlainVideoInfo() ? index : index - 1, type);
+    TMediaType plain;
+    const HRESULT hr = TVideoDecoder::GetOutputType(0, &plain);
+    if (hr == S_OK) *type = WithVideoInfo2(plain);
+    return hr;
+}
 
 bool TOutsideDecoder::KeepPicture(const AVFrame &frame) {
     const ULONG shown = PictureTypesShown();

@@ -356,6 +356,38 @@ TEST_F(OutsideFiltersTest, EverySeekMethodLandsOnTheRequestedFrame) {
     }
 }
 
+// The format blocks the decoder's output offers, in order.
+std::vector<GUID> OutputFormats(const ComPtr<IBaseFilter> &decoder) {
+    std::vector<GUID> formats;
+    ComPtr<IEnumMediaTypes> types;
+    PinOf(decoder.Get(), PINDIR_OUTPUT)->EnumMediaTypes(&types);
+    AM_MEDIA_TYPE *type = nullptr;
+    while (types->Next(1, &type, nullptr) == S_OK) {
+        formats.push_back(type->formattype);
+        if (type->formattype == FORMAT_VideoInfo2) {
+            const auto *info = reinterpret_cast<const VIDEOINFOHEADER2 *>(type->pbFormat);
+            EXPECT_EQ(info->dwPictAspectRatioX, 4u);
+            EXPECT_EQ(info->dwPictAspectRatioY, 3u);
+        }
+        DeleteMediaType(type);
+    }
+    return formats;
+}
+
+TEST_F(OutsideFiltersTest, VideoInfoSettingChoosesTheFormatBlocks) {
+    const ComPtr<IBaseFilter> plain = Create(CLSID_MpegVideoDecoder);
+    Apply(plain, GUID_M2VD_VIDEO_INFO, 1);
+    Build("gop.mpg", Create(CLSID_MPEG2Dmx), plain);
+    EXPECT_EQ(OutputFormats(plain), std::vector<GUID>{FORMAT_VideoInfo});
+
+    // By default the header with the picture aspect comes first; the colour converter
+    // takes the plain one.
+    const ComPtr<IBaseFilter> decoder = Create(CLSID_MpegVideoDecoder);
+    Build("gop.mpg", Create(CLSID_MPEG2Dmx), decoder);
+    EXPECT_EQ(OutputFormats(decoder), (std::vector<GUID>{FORMAT_VideoInfo2, FORMAT_VideoInfo}));
+    EXPECT_EQ(FrameSize(), (std::pair<LONG, LONG>{320, 240}));
+}
+
 TEST(OutsideInstallationTest, RemovedFamilyCannotBeCreated) {
     com::TComInitializer com;
     ComPtr<IBaseFilter> filter;
