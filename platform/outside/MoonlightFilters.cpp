@@ -23,7 +23,37 @@ TMoonlightDemux::TMoonlightDemux() : TSplitter(CLSID_MPEG2Dmx) {
 }
 
 bool TMoonlightDemux::QueryExtraInterface(REFIID iid, void **object) {
+    if (iid == IidOf<IMediaSeeking>()) {
+        if (!FSettings.Value(ML_MPEG2DMX_SEEKONFILTER_SUPPORT)) return false;
+        *object = static_cast<IMediaSeeking *>(this);
+        return true;
+    }
     return com_detail::FindInterface<TMoonlightDemux, IMoonlightConfig, IIndexConfig, ISeekProps>(this, iid, object);
+}
+
+HRESULT TMoonlightDemux::IsFormatSupported(const GUID *format) {
+    return format ? TSplitter::IsFormatSupported(*format) : E_POINTER;
+}
+
+HRESULT TMoonlightDemux::GetTimeFormat(GUID *format) {
+    if (!format) return E_POINTER;
+    *format = TimeFormat();
+    return S_OK;
+}
+
+HRESULT TMoonlightDemux::SetTimeFormat(const GUID *format) {
+    return format ? TSplitter::SetTimeFormat(*format) : E_POINTER;
+}
+
+HRESULT TMoonlightDemux::GetPositions(LONGLONG *current, LONGLONG *stop) {
+    const HRESULT hr = current ? TSplitter::GetCurrentPosition(current) : S_OK;
+    return SUCCEEDED(hr) && stop ? TSplitter::GetStopPosition(stop) : hr;
+}
+
+HRESULT TMoonlightDemux::GetRate(double *rate) {
+    if (!rate) return E_POINTER;
+    *rate = Rate();
+    return S_OK;
 }
 
 void TMoonlightDemux::PositionReader(ff::Demuxer &demuxer, int64_t time) {

@@ -17,10 +17,34 @@ inline constexpr ULONG kMoonlightFullSize = 0;
 inline constexpr ULONG kMoonlightHalfSize = 3;
 // GUID_M2VD_VIDEO_INFO: 0 offers VIDEOINFOHEADER2 before VIDEOINFOHEADER, 1 the latter only.
 
-class TMoonlightDemux : public TSplitter, public IMoonlightConfig, public IIndexConfig, public ISeekProps {
+// While seek-on-filter is on (as it starts), the filter itself answers IMediaSeeking as
+// well as its output pins; turned off, only the pins do.
+class TMoonlightDemux : public TSplitter,
+                        public IMoonlightConfig,
+                        public IIndexConfig,
+                        public ISeekProps,
+                        public IMediaSeeking {
 public:
     TMoonlightDemux();
     PVR_FORWARD_UNKNOWN(TSplitter)
+
+    HRESULT GetCapabilities(DWORD *capabilities) override { return TSplitter::GetCapabilities(capabilities); }
+    HRESULT IsFormatSupported(const GUID *format) override;
+    HRESULT GetTimeFormat(GUID *format) override;
+    HRESULT SetTimeFormat(const GUID *format) override;
+    HRESULT GetDuration(LONGLONG *duration) override { return TSplitter::GetDuration(duration); }
+    HRESULT GetStopPosition(LONGLONG *stop) override { return TSplitter::GetStopPosition(stop); }
+    HRESULT GetCurrentPosition(LONGLONG *current) override { return TSplitter::GetCurrentPosition(current); }
+    HRESULT ConvertTimeFormat(LONGLONG *target, const GUID *targetFormat, LONGLONG source,
+                              const GUID *sourceFormat) override {
+        return TSplitter::ConvertTimeFormat(target, targetFormat, source, sourceFormat);
+    }
+    HRESULT SetPositions(LONGLONG *current, DWORD currentFlags, LONGLONG *stop, DWORD stopFlags) override {
+        return TSplitter::SetPositions(current, currentFlags, stop, stopFlags);
+    }
+    HRESULT GetPositions(LONGLONG *current, LONGLONG *stop) override;
+    HRESULT SetRate(double rate) override { return TSplitter::SetRate(rate); }
+    HRESULT GetRate(double *rate) override;
 
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }

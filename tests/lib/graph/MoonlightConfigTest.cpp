@@ -81,8 +81,12 @@ TEST_F(MoonlightConfigTest, SeekOnFilterAnswers) {
 
 TEST_F(MoonlightConfigTest, SeekOnFilterIsClearedOnTheRealDemux) {
     const ComPtr<IBaseFilter> demux = Create(CLSID_MPEG2Dmx);
+    ComPtr<IMediaSeeking> seeking;
+    EXPECT_EQ(demux.As(&seeking), S_OK);
     EXPECT_TRUE(SetupDemux(TFilterSet::Moonlight, demux.Get(), true));
     EXPECT_EQ(MoonlightValue(demux, ML_MPEG2DMX_SEEKONFILTER_SUPPORT), 0u);
+    // From now on only the output pins seek.
+    EXPECT_EQ(demux.As(&seeking), E_NOINTERFACE);
 }
 
 class TThrowingDecoder : public outside::TMoonlightDecoder {

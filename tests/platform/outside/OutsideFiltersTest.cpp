@@ -388,6 +388,28 @@ TEST_F(OutsideFiltersTest, VideoInfoSettingChoosesTheFormatBlocks) {
     EXPECT_EQ(FrameSize(), (std::pair<LONG, LONG>{320, 240}));
 }
 
+TEST_F(OutsideFiltersTest, MoonlightDemuxSeeksOnTheFilterUntilTurnedOff) {
+    const ComPtr<IBaseFilter> demux = Create(CLSID_MPEG2Dmx);
+    Build("gop.mpg", demux, Create(CLSID_MpegVideoDecoder));
+    ComPtr<IMediaSeeking> seeking;
+    ASSERT_EQ(demux.As(&seeking), S_OK);
+    LONGLONG duration = 0;
+    EXPECT_EQ(seeking->GetDuration(&duration), S_OK);
+    EXPECT_NEAR(double(duration), 4e7, 1e6); // 4 s
+
+    ComPtr<IMoonlightConfig> config;
+    ASSERT_EQ(demux.As(&config), S_OK);
+    VARIANT off;
+    VariantInit(&off);
+    off.vt = VT_NULL;
+    ASSERT_EQ(config->SetValue(&ML_MPEG2DMX_SEEKONFILTER_SUPPORT, &off), S_OK);
+    VARIANT reason;
+    VariantInit(&reason);
+    ASSERT_EQ(config->ValidateAndApply(&reason), S_OK);
+    EXPECT_EQ(demux.As(&seeking), E_NOINTERFACE);
+    EXPECT_TRUE(PinOf(demux.Get(), PINDIR_OUTPUT, MEDIATYPE_Video).As<IMediaSeeking>());
+}
+
 TEST(OutsideInstallationTest, RemovedFamilyCannotBeCreated) {
     com::TComInitializer com;
     ComPtr<IBaseFilter> filter;
