@@ -81,12 +81,14 @@ bool GrabFrame250(const QString &file, std::vector<BYTE> &pixels)
     return ok;
 }
 
-bool RunFfmpeg(const QString &file)
+bool RunFfmpeg(const QStringList &arguments)
 {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-ss", "10", "-i", file, "-frames:v", "1", "-f", "null", "-"});
+    ffmpeg.start("ffmpeg", QStringList{"-nostdin", "-loglevel", "error"} + arguments);
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
+
+bool RunFfmpeg(const QString &file) { return RunFfmpeg({"-ss", "10", "-i", file, "-frames:v", "1", "-f", "null", "-"}); }
 
 double Median(std::vector<double> values)
 {
@@ -115,7 +117,17 @@ int main(int argc, char **argv)
     }
     const char *files[] = {"mpeg2.mpg", "mpeg2.ts", "mpeg1.mpg", "mjpeg.avi", "h264.mp4",
                            "h264.mkv", "wmv2.wmv", "flv1.flv", "pal.dv"};
-    std::printf("%-12s %12s %12s %8s\n", "file", "engine ms", "ffmpeg ms", "ratio");
+    // What starting the tool costs without any file, to read its figures net of it.
+    std::vector<double> startup;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        RunFfmpeg({"-f", "lavfi", "-i", "color=s=16x16", "-frames:v", "1", "-f", "null", "-"});
+        startup.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double start = Median(startup);
+    std::printf("ffmpeg start-up without a file: %.1f ms\n", start);
+    std::printf("%-12s %12s %12s %8s %16s\n", "file", "engine ms", "ffmpeg ms", "ratio", "ratio net of it");
     double engineTotal = 0, ffmpegTotal = 0;
     int failures = 0;
     for (const char *name : files) {
@@ -140,8 +152,10 @@ int main(int argc, char **argv)
         const double e = Median(engine), f = Median(tool);
         engineTotal += e;
         ffmpegTotal += f;
-        std::printf("%-12s %12.1f %12.1f %8.2f\n", name, e, f, e / f);
+        std::printf("%-12s %12.1f %12.1f %8.2f %16.2f\n", name, e, f, e / f, e / std::max(0.1, f - start));
     }
-    std::printf("%-12s %12.1f %12.1f %8.2f\n", "all", engineTotal, ffmpegTotal, engineTotal / ffmpegTotal);
+    const double netTotal = std::max(0.1, ffmpegTotal - start * (std::size(files) - failures));
+    std::printf("%-12s %12.1f %12.1f %8.2f %16.2f\n", "all", engineTotal, ffmpegTotal, engineTotal / ffmpegTotal,
+                engineTotal / netTotal);
     return failures ? 1 : 0;
 }
