@@ -148,6 +148,9 @@ bool TThread::Suspended() const
 
 void TThread::Run()
 {
+    // Start assigns FThread under FMutex after this thread exists; a thread that frees
+    // itself reads FThread in its destructor, so it waits for that assignment first.
+    { std::lock_guard lock(FMutex); }
     FThreadId = static_cast<long>(gettid());
     ApplyPriority();
     QString fatal;
