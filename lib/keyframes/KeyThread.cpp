@@ -3,13 +3,19 @@
 #include "keyframes/VxFolderKeyframePuller.h"
 
 TKeyThread::TKeyThread(TVxFolderKeyframePuller *AOwner, const QStringList &AFileList, qint64 APosition)
-    : vcl::TThread(true), FOwner(AOwner), FFileList(AFileList), FPosition(APosition)
+    : vcl::TThread(true), FOwner(AOwner), FWorkers(AOwner->FWorkers), FFileList(AFileList), FPosition(APosition)
 {
     SetFreeOnTerminate(true);
-    FOwner->WorkerStarted(this);
+    std::lock_guard lock(FWorkers->Lock);
+    FWorkers->Live.push_back(this);
 }
 
-TKeyThread::~TKeyThread() { FOwner->WorkerFreed(this); }
+TKeyThread::~TKeyThread()
+{
+    std::lock_guard lock(FWorkers->Lock);
+    std::erase(FWorkers->Live, this);
+    FWorkers->Gone.notify_all();
+}
 
 void TKeyThread::Execute()
 {

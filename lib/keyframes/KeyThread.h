@@ -9,8 +9,10 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 class TVxFolderKeyframePuller;
+struct TKeyWorkers;
 
 class TKeyThread final : public vcl::TThread {
 public:
@@ -25,7 +27,10 @@ protected:
 
 private:
     TVxFolderKeyframePuller *FOwner;
-    const QStringList &FFileList; // the puller's own list, not a copy
+    std::shared_ptr<TKeyWorkers> FWorkers; // where this worker is listed while it lives
+    // A copy taken when the run starts: a stopped worker still finishing its file must not
+    // read a list the application is already refilling for the next run.
+    const QStringList FFileList;
     qint64 FPosition;
     int FIndex = 0;
 };

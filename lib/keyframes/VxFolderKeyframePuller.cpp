@@ -205,30 +205,17 @@ void TVxFolderKeyframePuller::DebugText(const QString &Text)
         FOnDebugText(this, Text);
 }
 
-void TVxFolderKeyframePuller::WorkerStarted(TKeyThread *Worker)
-{
-    std::lock_guard lock(FWorkersLock);
-    FWorkers.push_back(Worker);
-}
-
-void TVxFolderKeyframePuller::WorkerFreed(TKeyThread *Worker)
-{
-    std::lock_guard lock(FWorkersLock);
-    FWorkers.erase(std::remove(FWorkers.begin(), FWorkers.end(), Worker), FWorkers.end());
-    FWorkersGone.notify_all();
-}
-
 void TVxFolderKeyframePuller::StopAndWaitForWorkers()
 {
     FThread = nullptr;
-    std::unique_lock lock(FWorkersLock);
-    for (TKeyThread *worker : FWorkers)
+    std::unique_lock lock(FWorkers->Lock);
+    for (TKeyThread *worker : FWorkers->Live)
         worker->Terminate();
     // A worker may be waiting for the GUI thread (delivery, its end notice): serve those
     // hand-overs between short waits until every worker has freed itself. Each worker's
     // own waits are bounded (see ThreadSafeGraph.h), so this wait ends.
-    while (!FWorkers.empty()) {
-        FWorkersGone.wait_for(lock, std::chrono::milliseconds(10));
+    while (!FWorkers->Live.empty()) {
+        FWorkers->Gone.wait_for(lock, std::chrono::milliseconds(10));
         lock.unlock();
         vcl::TThread::CheckSynchronize();
         lock.lock();

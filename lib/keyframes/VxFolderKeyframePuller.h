@@ -30,10 +30,18 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class TKeyThread;
+
+// The workers a component has started that have not yet freed themselves.
+struct TKeyWorkers {
+    std::mutex Lock;
+    std::condition_variable Gone;
+    std::vector<TKeyThread *> Live;
+};
 
 struct TBitmapItem {
     vcl::TBitmap *Bitmap = nullptr; // owned by the item
@@ -90,6 +98,7 @@ public:
     vcl::TThreadPriority Priority() const { return FPriority; }
     void SetPriority(vcl::TThreadPriority Value);
 
+    // Each run works off the list as it was when ExtractKeyFrames started it.
     const QStringList &FileList() const { return FFileList; }
     void SetFileList(const QStringList &Value) { FFileList = Value; }
     vcl::TThreadList<TBitmapItem *> &BitmapList() { return FBitmapList; }
@@ -115,11 +124,7 @@ private:
     void ThreadDone(vcl::TObject *Sender);
     void DebugText(const QString &Text);
     QString IndexNameFor(const QString &Filename) const;
-    // The worker list: every TKeyThread of this component that has not yet been freed.
-    void WorkerStarted(TKeyThread *Worker);
-    void WorkerFreed(TKeyThread *Worker);
     void StopAndWaitForWorkers();
-    bool WorkerStopped(const TKeyThread *Worker);
 
     std::uint32_t FWidth = 160;
     std::uint32_t FHeight = 90;
@@ -140,7 +145,7 @@ private:
     TKeyThread *FThread = nullptr;
     TOnDebugTextEvent FOnDebugText; // private: the component does not expose its notes
 
-    std::mutex FWorkersLock;
-    std::condition_variable FWorkersGone;
-    std::vector<TKeyThread *> FWorkers;
+    // Every worker of this component that has not yet freed itself; shared with the
+    // workers, which leave it as they are freed.
+    std::shared_ptr<TKeyWorkers> FWorkers = std::make_shared<TKeyWorkers>();
 };
