@@ -14,7 +14,8 @@
 #include <vector>
 
 class TFilterGraph final
-    : public TComObject<IGraphBuilder, IMediaControl, IMediaSeeking, IMediaEventEx, IMediaEventSink, IBasicAudio> {
+    : public TComObject<IGraphBuilder, IMediaControl, IMediaSeeking, IMediaEventEx, IMediaEventSink, IBasicAudio,
+                        IVideoWindow> {
 public:
     TFilterGraph();
 
@@ -65,6 +66,16 @@ public:
     HRESULT get_Volume(LONG *volume) override;
     HRESULT put_Balance(LONG balance) override;
     HRESULT get_Balance(LONG *balance) override;
+    // IVideoWindow, forwarded to the first filter that offers it
+    HRESULT put_WindowStyle(LONG style) override;
+    HRESULT put_AutoShow(LONG autoShow) override;
+    HRESULT put_Visible(LONG visible) override;
+    HRESULT get_Visible(LONG *visible) override;
+    HRESULT put_Owner(OAHWND owner) override;
+    HRESULT put_MessageDrain(OAHWND drain) override;
+    HRESULT SetWindowForeground(LONG focus) override;
+    HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
+    HRESULT GetWindowPosition(LONG *left, LONG *top, LONG *width, LONG *height) override;
 
 private:
     ~TFilterGraph() override;
@@ -81,6 +92,7 @@ private:
     // The clock of the first filter that keeps time (an audio renderer), else the system's.
     void ChooseClock();
     std::vector<ComPtr<IBasicAudio>> AudioRenderers();
+    ComPtr<IVideoWindow> VideoRenderer();
     int CountRenderers();
     REFERENCE_TIME ClockTime();
     REFERENCE_TIME StreamTime(); // with FLock held

@@ -225,16 +225,21 @@ public:
     virtual HRESULT GetRate(double *rate) = 0;
 };
 
-// Where a graph posts its event notification: a window of the GUI layer. The engine
-// calls PostNotification from any thread; the implementer posts to its own event loop.
-class INotifyWindow {
+class QWidget;
+
+// A window of the GUI layer as the engine sees it (what a window handle is elsewhere): a
+// graph posts its event notification to it, and a video renderer shows its picture in the
+// widget behind it. The engine calls PostNotification from any thread; the implementer
+// posts an event to its own loop (a QEvent to the control's widget).
+class IWindowTarget {
 public:
     virtual void PostNotification(LONG message, LONG_PTR instanceData) = 0;
+    virtual QWidget *Widget() = 0;
 
 protected:
-    ~INotifyWindow() = default;
+    ~IWindowTarget() = default;
 };
-using OAHWND = INotifyWindow *;
+using OAHWND = IWindowTarget *;
 
 constexpr LONG AM_MEDIAEVENT_NONOTIFY = 1;
 
@@ -272,6 +277,22 @@ public:
     virtual HRESULT get_Volume(LONG *volume) = 0;
     virtual HRESULT put_Balance(LONG balance) = 0;
     virtual HRESULT get_Balance(LONG *balance) = 0;
+};
+
+// The window a video renderer shows its picture in. The graph forwards it to the first
+// filter that has it; E_NOINTERFACE when none has.
+class IVideoWindow : public IUnknown {
+public:
+    PVR_COM_INTERFACE(IVideoWindow, IUnknown, "{56A868B4-0AD4-11CE-B03A-0020AF0BA770}")
+    virtual HRESULT put_WindowStyle(LONG style) = 0;
+    virtual HRESULT put_AutoShow(LONG autoShow) = 0;
+    virtual HRESULT put_Visible(LONG visible) = 0;
+    virtual HRESULT get_Visible(LONG *visible) = 0;
+    virtual HRESULT put_Owner(OAHWND owner) = 0;
+    virtual HRESULT put_MessageDrain(OAHWND drain) = 0;
+    virtual HRESULT SetWindowForeground(LONG focus) = 0;
+    virtual HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) = 0;
+    virtual HRESULT GetWindowPosition(LONG *left, LONG *top, LONG *width, LONG *height) = 0;
 };
 
 // The pull pin of a source: random-access reads of the underlying bytes.

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -29,7 +30,7 @@ using namespace std::chrono_literals;
 constexpr LONG WM_GRAPHNOTIFY = 0x8000 + 4;
 
 // A window that receives the graph's notification as a posted event, as a player does.
-class TNotifyWidget final : public QWidget, public INotifyWindow {
+class TNotifyWidget final : public QWidget, public IWindowTarget {
 public:
     static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 4);
     struct TNotifyEvent : QEvent {
@@ -41,6 +42,7 @@ public:
     {
         QCoreApplication::postEvent(this, new TNotifyEvent(message, instanceData));
     }
+    QWidget *Widget() override { return this; }
     bool event(QEvent *e) override
     {
         if (e->type() != kType)
@@ -494,6 +496,64 @@ TEST_F(GraphControlTest, VolumeGoesToTheFiltersThatHaveOne)
     EXPECT_EQ(audio->put_Balance(-10001), E_INVALIDARG);
     EXPECT_EQ(audio->put_Balance(2500), S_OK);
     EXPECT_EQ(second->Balance, 2500);
+}
+
+TEST_F(GraphControlTest, VideoWindowCallsGoToTheVideoRenderer)
+{
+    class TWindowRenderer final : public TBaseRenderer, public IVideoWindow {
+    public:
+        TWindowRenderer() : TBaseRenderer(GUID_NULL) {}
+        PVR_FORWARD_UNKNOWN(TBaseRenderer)
+        HRESULT put_WindowStyle(LONG s) override { Style = s; return S_OK; }
+        HRESULT put_AutoShow(LONG) override { return S_OK; }
+        HRESULT put_Visible(LONG v) override { Visible = v; return S_OK; }
+        HRESULT get_Visible(LONG *v) override { *v = Visible; return S_OK; }
+        HRESULT put_Owner(OAHWND o) override { Owner = o; return S_OK; }
+        HRESULT put_MessageDrain(OAHWND) override { return S_OK; }
+        HRESULT SetWindowForeground(LONG) override { return S_OK; }
+        HRESULT SetWindowPosition(LONG l, LONG t, LONG w, LONG h) override
+        {
+            Rect = {l, t, w, h};
+            return S_OK;
+        }
+        HRESULT GetWindowPosition(LONG *l, LONG *t, LONG *w, LONG *h) override
+        {
+            *l = Rect[0], *t = Rect[1], *w = Rect[2], *h = Rect[3];
+            return S_OK;
+        }
+        LONG Style = 0, Visible = 0;
+        OAHWND Owner = nullptr;
+        std::array<LONG, 4> Rect{};
+
+    protected:
+        HRESULT CheckMediaType(const TMediaType &) override { return S_OK; }
+        bool QueryExtraInterface(REFIID iid, void **object) override
+        {
+            if (iid != IidOf<IVideoWindow>())
+                return false;
+            *object = static_cast<IVideoWindow *>(this);
+            return true;
+        }
+    };
+
+    ComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)), S_OK);
+    ComPtr<IVideoWindow> window;
+    ASSERT_EQ(graph.As(&window), S_OK);
+    EXPECT_EQ(window->put_Visible(-1), E_NOINTERFACE);
+
+    auto renderer = MakeComObject<TWindowRenderer>();
+    graph->AddFilter(renderer.Get(), u"Video Renderer");
+    TNotifyWidget host;
+    EXPECT_EQ(window->put_Owner(&host), S_OK);
+    EXPECT_EQ(renderer->Owner->Widget(), &host);
+    EXPECT_EQ(window->put_WindowStyle(0x46000000), S_OK);
+    EXPECT_EQ(renderer->Style, 0x46000000);
+    EXPECT_EQ(window->SetWindowPosition(10, 20, 300, 200), S_OK);
+    LONG l, t, w, h;
+    ASSERT_EQ(window->GetWindowPosition(&l, &t, &w, &h), S_OK);
+    const std::array<LONG, 4> placed{l, t, w, h}, expected{10, 20, 300, 200};
+    EXPECT_EQ(placed, expected);
 }
 
 } // namespace
