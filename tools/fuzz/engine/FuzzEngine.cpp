@@ -2,7 +2,8 @@
 // and colour converter into a Sample Grabber; connects, pauses, seeks twice and stops.
 // Any crash, hang (libFuzzer's -timeout) or leak is a finding.
 //
-// Build: CC=clang CXX=clang++ cmake -DPVR_FUZZ=ON -DPVR_SANITIZE=address ...; run:
+// Build: CC=clang CXX=clang++ cmake -DPVR_FUZZ=ON -DPVR_SANITIZE=address
+//   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link ... (so the engine itself is instrumented); run:
 //   pvr_engine_fuzz -max_total_time=600 -timeout=20 corpus/
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
