@@ -215,10 +215,11 @@ HRESULT TFilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
         return hr;
     int rendered = 0, failed = 0;
     for (const ComPtr<IPin> &out : PinsOf(source.Get(), PINDIR_OUTPUT)) {
-        if (SUCCEEDED(Render(out.Get())))
+        const HRESULT result = Render(out.Get());
+        if (SUCCEEDED(result))
             ++rendered;
-        else
-            ++failed;
+        if (FAILED(result) || result == VFW_S_PARTIAL_RENDER)
+            ++failed; // a stream further down went unrendered
     }
     if (rendered == 0) {
         RemoveAndDisconnect(source.Get());
