@@ -156,7 +156,9 @@ bool TVxFolderKeyframePuller::GetKeyFrame(const QString &Filename, qint64 FrameP
 {
     TCritSecLock lock(FLock);
     TThreadSafeGraph *current = Graph.load();
-    if (!current || current->Filename() != Filename) {
+    // A graph another component made is not reused: its settings and events are that
+    // component's, and it frees the graph when it goes.
+    if (!current || current->Filename() != Filename || current->Owner() != this) {
         if (current) {
             Graph.store(nullptr);
             delete current;

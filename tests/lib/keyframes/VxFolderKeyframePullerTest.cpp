@@ -218,6 +218,19 @@ TEST_F(KeyframePullerRunTest, TwoGrabsOfOneFileBuildItsGraphOnce)
     EXPECT_EQ(built, 4);
 }
 
+TEST_F(KeyframePullerRunTest, AnotherComponentsGraphOfTheSameFileIsNotReused)
+{
+    TVxFolderKeyframePuller first(nullptr), second(nullptr);
+    int builtBySecond = 0;
+    second.OnGraphBuilt = [&](vcl::TObject *) { ++builtBySecond; };
+    vcl::TBitmap *bitmap = nullptr;
+    ASSERT_TRUE(first.GetKeyFrame(Media("h264.mp4"), 250, bitmap));
+    ASSERT_TRUE(second.GetKeyFrame(Media("h264.mp4"), 250, bitmap));
+    delete bitmap;
+    EXPECT_EQ(builtBySecond, 2);
+    EXPECT_EQ(Graph.load()->Owner(), &second);
+}
+
 TEST_F(KeyframePullerRunTest, SettingsTheCurrentGraphDependsOnAreLockedWhileItExists)
 {
     TVxFolderKeyframePuller puller(nullptr);
