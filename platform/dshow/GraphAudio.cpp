@@ -2,6 +2,23 @@
 // comes from the first. Without such a filter the graph has no volume (E_NOTIMPL).
 #include "dshow/FilterGraph.h"
 
+namespace {
+
+// Gives the setting to every renderer; the last failure, if any, is the result.
+template <class Setter>
+HRESULT SetOnEvery(const std::vector<ComPtr<IBasicAudio>> &renderers, Setter set)
+{
+    if (renderers.empty())
+        return E_NOTIMPL;
+    HRESULT result = S_OK;
+    for (const auto &audio : renderers)
+        if (const HRESULT hr = set(*audio); FAILED(hr))
+            result = hr;
+    return result;
+}
+
+} // namespace
+
 std::vector<ComPtr<IBasicAudio>> TFilterGraph::AudioRenderers()
 {
     std::lock_guard lock(FLock);
@@ -18,14 +35,7 @@ HRESULT TFilterGraph::put_Volume(LONG volume)
 {
     if (volume < -10000 || volume > 0)
         return E_INVALIDARG;
-    const auto renderers = AudioRenderers();
-    if (renderers.empty())
-        return E_NOTIMPL;
-    HRESULT result = S_OK;
-    for (const auto &audio : renderers)
-        if (const HRESULT hr = audio->put_Volume(volume); FAILED(hr))
-            result = hr;
-    return result;
+    return SetOnEvery(AudioRenderers(), [volume](IBasicAudio &audio) { return audio.put_Volume(volume); });
 }
 
 HRESULT TFilterGraph::get_Volume(LONG *volume)
@@ -40,14 +50,7 @@ HRESULT TFilterGraph::put_Balance(LONG balance)
 {
     if (balance < -10000 || balance > 10000)
         return E_INVALIDARG;
-    const auto renderers = AudioRenderers();
-    if (renderers.empty())
-        return E_NOTIMPL;
-    HRESULT result = S_OK;
-    for (const auto &audio : renderers)
-        if (const HRESULT hr = audio->put_Balance(balance); FAILED(hr))
-            result = hr;
-    return result;
+    return SetOnEvery(AudioRenderers(), [balance](IBasicAudio &audio) { return audio.put_Balance(balance); });
 }
 
 HRESULT TFilterGraph::get_Balance(LONG *balance)
