@@ -2,6 +2,8 @@
 // recordings opened through the page, pulled into thumbnails while the test waits.
 #include "TestUnit.h"
 
+#include "MediaFixtures.h"
+
 #include "graph/mpgConfInt.h"
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
@@ -10,7 +12,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,16 +19,6 @@
 using namespace vcl;
 
 namespace {
-
-bool MakeRecording(const QString &path, const QStringList &codec, int seconds)
-{
-    QStringList args = {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                        QString("testsrc2=size=320x240:rate=25:duration=%1").arg(seconds)};
-    args << codec << path;
-    QProcess ff;
-    ff.start("ffmpeg", args);
-    return ff.waitForFinished(60000) && ff.exitCode() == 0;
-}
 
 class ThumbnailPage : public ::testing::Test {
 protected:
@@ -90,8 +81,8 @@ TEST_F(ThumbnailPage, AChosenFolderGetsAThumbnailForEveryRecording)
 {
     const QString folder = work.filePath("recordings");
     QDir().mkpath(folder);
-    ASSERT_TRUE(MakeRecording(folder + "/a.mpg", {"-c:v", "mpeg2video", "-g", "12", "-f", "vob"}, 11));
-    ASSERT_TRUE(MakeRecording(folder + "/c.mkv", {"-c:v", "libx264", "-preset", "veryfast"}, 11));
+    ASSERT_TRUE(QFile::copy(fixtures::Path("mpeg2.mpg"), folder + "/a.mpg"));
+    ASSERT_TRUE(QFile::copy(fixtures::Path("h264.mkv"), folder + "/c.mkv"));
     // Not a recording, though named like one: it keeps the default picture and the pull
     // goes on with the next file.
     QFile junk(folder + "/b.ts");
