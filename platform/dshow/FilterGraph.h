@@ -102,6 +102,12 @@ private:
     HRESULT FromMediaTime(LONGLONG mediaTime, LONGLONG *value);
 
     HRESULT ConnectThrough(IPin *output, IPin *input, int depth);
+    // Connects `output` to an unconnected input of `filter` and one of the filter's outputs
+    // on to `input`; on failure the filter's pins are left as they were.
+    bool ConnectVia(IBaseFilter *filter, IPin *output, IPin *input, int depth);
+    // The filters of the graph a connection from `output` may go through: neither the
+    // filter of `output` nor one upstream of it, nor the filter of `input` (none: any).
+    std::vector<ComPtr<IBaseFilter>> FiltersToTry(IPin *output, IPin *input);
     HRESULT RenderFrom(IPin *output, int depth);
     bool IsUpstreamOf(IBaseFilter *candidate, IPin *pin);
     void RemoveAndDisconnect(IBaseFilter *filter);

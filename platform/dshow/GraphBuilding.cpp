@@ -1,5 +1,7 @@
-// Automatic connection: Connect and Render insert registered filters, highest merit
-// first, until the pins meet or the stream reaches a renderer.
+// Automatic connection: Connect and Render first try filters already in the graph that
+// have an unconnected input (a filter a program placed and configured there on purpose),
+// then insert registered filters, highest merit first, until the pins meet or the stream
+// reaches a renderer.
 #include "dshow/FilterGraph.h"
 
 #include "dshow/GraphUtil.h"
@@ -58,6 +60,30 @@ bool TFilterGraph::IsUpstreamOf(IBaseFilter *candidate, IPin *pin)
     return false;
 }
 
+std::vector<ComPtr<IBaseFilter>> TFilterGraph::FiltersToTry(IPin *output, IPin *input)
+{
+    const ComPtr<IBaseFilter> target = input ? FilterOf(input) : nullptr;
+    std::vector<ComPtr<IBaseFilter>> result;
+    for (const TEntry &entry : FFilters)
+        if (entry.Filter != target && !IsUpstreamOf(entry.Filter.Get(), output))
+            result.push_back(entry.Filter);
+    return result;
+}
+
+bool TFilterGraph::ConnectVia(IBaseFilter *filter, IPin *output, IPin *input, int depth)
+{
+    for (const ComPtr<IPin> &in : PinsOf(filter, PINDIR_INPUT)) {
+        if (PeerOf(in.Get()) || FAILED(output->Connect(in.Get(), nullptr)))
+            continue;
+        // A splitter's outputs exist only once its input is connected.
+        for (const ComPtr<IPin> &out : PinsOf(filter, PINDIR_OUTPUT))
+            if (!PeerOf(out.Get()) && SUCCEEDED(ConnectThrough(out.Get(), input, depth + 1)))
+                return true;
+        DisconnectPair(output);
+    }
+    return false;
+}
+
 HRESULT TFilterGraph::ConnectThrough(IPin *output, IPin *input, int depth)
 {
     HRESULT hr = output->Connect(input, nullptr);
@@ -65,6 +91,9 @@ HRESULT TFilterGraph::ConnectThrough(IPin *output, IPin *input, int depth)
         return hr;
     if (depth >= kMaxDepth)
         return VFW_E_CANNOT_CONNECT;
+    for (const ComPtr<IBaseFilter> &filter : FiltersToTry(output, input))
+        if (ConnectVia(filter.Get(), output, input, depth))
+            return S_OK;
     const CLSID own = ClassOf(FilterOf(output).Get());
     const CLSID target = ClassOf(FilterOf(input).Get());
     for (const com::TFilterRegistration &candidate : CandidatesFor(output)) {
@@ -76,15 +105,8 @@ HRESULT TFilterGraph::ConnectThrough(IPin *output, IPin *input, int depth)
         const std::u16string name = candidate.FriendlyName.toStdU16String();
         if (FAILED(AddFilter(filter.Get(), name.c_str())))
             continue;
-        for (const ComPtr<IPin> &in : PinsOf(filter.Get(), PINDIR_INPUT)) {
-            if (PeerOf(in.Get()) || FAILED(output->Connect(in.Get(), nullptr)))
-                continue;
-            // A splitter's outputs exist only once its input is connected.
-            for (const ComPtr<IPin> &out : PinsOf(filter.Get(), PINDIR_OUTPUT))
-                if (!PeerOf(out.Get()) && SUCCEEDED(ConnectThrough(out.Get(), input, depth + 1)))
-                    return S_OK;
-            DisconnectPair(output);
-        }
+        if (ConnectVia(filter.Get(), output, input, depth))
+            return S_OK;
         RemoveAndDisconnect(filter.Get());
     }
     return VFW_E_CANNOT_CONNECT;
@@ -130,12 +152,7 @@ HRESULT TFilterGraph::RenderFrom(IPin *output, int depth)
         return VFW_E_CANNOT_RENDER;
 
     // Filters already in the graph come first (a renderer placed there on purpose).
-    std::vector<ComPtr<IBaseFilter>> present;
-    for (const TEntry &entry : FFilters)
-        present.push_back(entry.Filter);
-    for (const ComPtr<IBaseFilter> &filter : present) {
-        if (IsUpstreamOf(filter.Get(), output))
-            continue;
+    for (const ComPtr<IBaseFilter> &filter : FiltersToTry(output, nullptr)) {
         for (const ComPtr<IPin> &in : PinsOf(filter.Get(), PINDIR_INPUT)) {
             if (PeerOf(in.Get()) || FAILED(output->Connect(in.Get(), nullptr)))
                 continue;

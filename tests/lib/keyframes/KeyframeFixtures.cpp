@@ -49,9 +49,9 @@ void PrepareMediaSupport()
     }();
 }
 
-QImage ReferenceThumbnail(const QString &file, int index, int width, int height)
+QImage ReferenceThumbnail(const QString &file, int index, int width, int height, const QString &filter)
 {
-    const std::vector<std::uint8_t> bgra = fixtures::ReferenceFrame(file, index);
+    const std::vector<std::uint8_t> bgra = fixtures::ReferenceFrame(file, index, filter);
     if (bgra.empty())
         return {};
     // The reference is at the recording's own size, which ffprobe tells.

@@ -20,9 +20,10 @@ QString OwnFolder();
 // decoder families (both sets) from the filters this process has.
 void PrepareMediaSupport();
 
-// Frame `index` of `file` as FFmpeg decodes it, stretched to width x height the way the
-// puller draws it; null when FFmpeg could not decode that frame.
-QImage ReferenceThumbnail(const QString &file, int index, int width, int height);
+// Frame `index` of `file` as FFmpeg decodes it (through the FFmpeg filter chain `filter`
+// when one is given), stretched to width x height the way the puller draws it; null when
+// FFmpeg could not decode that frame.
+QImage ReferenceThumbnail(const QString &file, int index, int width, int height, const QString &filter = QString());
 
 // Mean absolute per-channel difference of two pictures of the same size (255 when the
 // sizes differ or either is null).

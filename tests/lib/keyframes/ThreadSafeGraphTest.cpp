@@ -5,9 +5,12 @@
 #include "keyframes/ThreadSafeGraph.h"
 #include "keyframes/VxFolderKeyframePuller.h"
 
+#include "dshow/MediaType.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -123,8 +126,48 @@ TEST_F(KeyframeGraphTest, IndexedCodecSetsBuildOnlyWithTheIndexBesideTheRecordin
         const bool indexed = c.Set == TFilterSet::Moonlight || c.Set == TFilterSet::Elecard;
         EXPECT_EQ(Graph.load()->HasIndexer(), c.Builds && indexed);
         if (c.Builds) {
-            EXPECT_EQ(kftest::MeanDifference(bitmap->Image(), kftest::ReferenceThumbnail(file, 250, 160, 90)), 0.0);
+            // The Moonlight and Elecard decoders are set up to deinterlace.
+            const QString filter = indexed ? fixtures::LineBlendFilter() : QString();
+            EXPECT_EQ(kftest::MeanDifference(bitmap->Image(), kftest::ReferenceThumbnail(file, 250, 160, 90, filter)), 0.0);
         }
+    }
+}
+
+// The size of the pictures the grabber of the current graph receives.
+QSize GrabbedSize()
+{
+    ComPtr<IBaseFilter> grabber;
+    ComPtr<ISampleGrabber> sampleGrabber;
+    AM_MEDIA_TYPE type{};
+    if (!Graph.load() || FAILED(Graph.load()->GraphBuilder()->FindFilterByName(u"Sample Grabber", &grabber)) ||
+        FAILED(grabber.As(&sampleGrabber)) || FAILED(sampleGrabber->GetConnectedMediaType(&type)))
+        return {};
+    const TMediaType owned(type);
+    FreeMediaType(type);
+    const BITMAPINFOHEADER *header = owned.BitmapHeader();
+    return header ? QSize(header->biWidth, std::abs(header->biHeight)) : QSize();
+}
+
+TEST_F(KeyframeGraphTest, HalfResolutionHalvesWhatTheConfiguredDecoderDecodes)
+{
+    struct {
+        TFilterSet Set;
+        bool Half;
+        QSize Decoded;
+    } cases[] = {
+        {TFilterSet::Moonlight, false, {320, 240}}, {TFilterSet::Moonlight, true, {160, 120}},
+        {TFilterSet::Elecard, false, {320, 240}},   {TFilterSet::Elecard, true, {160, 120}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "set " << int(c.Set) << (c.Half ? " at half resolution" : ""));
+        TVxFolderKeyframePuller puller(nullptr);
+        puller.SetMpegCodecSet(c.Set);
+        puller.SetHalfResolution(c.Half);
+        vcl::TBitmap *bitmap = nullptr;
+        ASSERT_TRUE(puller.GetKeyFrame(Recording("mpeg2.mpg", true), 250, bitmap));
+        std::unique_ptr<vcl::TBitmap> owned(bitmap);
+        EXPECT_EQ(GrabbedSize(), c.Decoded);
+        EXPECT_EQ(bitmap->Image().size(), QSize(160, 90));
     }
 }
 

@@ -1,7 +1,8 @@
 // The thumbnail the puller makes of each fixture container, with each codec set that can
 // build a graph for it, is FFmpeg's own decode of the frame at KeyFramePosition stretched
 // to Width x Height the same way, and not its neighbour. MPEG recordings are also grabbed
-// with their ".mlmix" index beside them.
+// with their ".mlmix" index beside them. The Moonlight and Elecard decoders are set up to
+// deinterlace, so their thumbnails are set against FFmpeg's decode with the same line blend.
 #include "KeyframeFixtures.h"
 
 #include "keyframes/ThreadSafeGraph.h"
@@ -49,13 +50,15 @@ TEST_P(KeyframeFramesTest, ThumbnailIsTheFrameAtThePositionStretched)
     ASSERT_TRUE(puller.GetKeyFrame(file, 250, bitmap));
     std::unique_ptr<vcl::TBitmap> owned(bitmap);
     ASSERT_EQ(bitmap->Image().size(), QSize(160, 90));
-    const double here = kftest::MeanDifference(bitmap->Image(), kftest::ReferenceThumbnail(file, 250, 160, 90));
-    const double before = kftest::MeanDifference(bitmap->Image(), kftest::ReferenceThumbnail(file, 249, 160, 90));
-    const double after = kftest::MeanDifference(bitmap->Image(), kftest::ReferenceThumbnail(file, 251, 160, 90));
-    EXPECT_LE(here, 0.5);
-    EXPECT_GT(before, here + 1.0);
-    EXPECT_GT(after, here + 1.0);
     const bool indexed = GetParam().CodecSet == TFilterSet::Moonlight || GetParam().CodecSet == TFilterSet::Elecard;
+    const QString filter = indexed ? fixtures::LineBlendFilter() : QString();
+    const auto differenceTo = [&](int frame) {
+        return kftest::MeanDifference(bitmap->Image(), kftest::ReferenceThumbnail(file, frame, 160, 90, filter));
+    };
+    const double here = differenceTo(250);
+    EXPECT_LE(here, 0.5);
+    EXPECT_GT(differenceTo(249), here + 1.0);
+    EXPECT_GT(differenceTo(251), here + 1.0);
     EXPECT_EQ(Graph.load()->HasIndexer(), indexed);
 }
 

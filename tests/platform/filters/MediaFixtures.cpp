@@ -56,16 +56,19 @@ QString Folder()
 
 QString Path(const char *name) { return Folder() + "/" + QString::fromUtf8(name); }
 
-std::vector<std::uint8_t> ReferenceFrame(const QString &file, int index)
+std::vector<std::uint8_t> ReferenceFrame(const QString &file, int index, const QString &filter)
 {
-    const QString cache = QStringLiteral("%1.frame%2.bgra").arg(file).arg(index);
+    const QString variant = filter.isEmpty() ? QString() : QStringLiteral(".%1").arg(qHash(filter), 0, 16);
+    const QString cache = QStringLiteral("%1.frame%2%3.bgra").arg(file).arg(index).arg(variant);
+    QString chain = QStringLiteral("select=eq(n\\,%1)").arg(index);
+    if (!filter.isEmpty())
+        chain += u',' + filter;
     {
         TFileLock lock(file + ".lock");
         if (!QFile::exists(cache)) {
             QProcess ffmpeg;
-            ffmpeg.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", file, "-vf",
-                                    QStringLiteral("select=eq(n\\,%1)").arg(index), "-frames:v", "1", "-f",
-                                    "rawvideo", "-pix_fmt", "bgra", cache + ".part"});
+            ffmpeg.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", file, "-vf", chain, "-frames:v", "1",
+                                    "-f", "rawvideo", "-pix_fmt", "bgra", cache + ".part"});
             if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
                 return {};
             QFile::rename(cache + ".part", cache);
@@ -76,6 +79,16 @@ std::vector<std::uint8_t> ReferenceFrame(const QString &file, int index)
         return {};
     const QByteArray bytes = f.readAll();
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+QString LineBlendFilter()
+{
+    // Weights of the row itself and the row below, halved: (a + b) / 2 + 0.5, truncated.
+    const QString kernel = QStringLiteral("'0 0 0 0 1 0 0 1 0'");
+    QString chain = QStringLiteral("convolution=");
+    for (int plane = 0; plane < 4; ++plane)
+        chain += QStringLiteral("%1%2m=%3:%2rdiv=0.5").arg(plane ? ":" : "").arg(plane).arg(kernel);
+    return chain;
 }
 
 TDifference CompareBottomUp(const std::uint8_t *bottomUp, const std::vector<std::uint8_t> &topDown, int width, int height)

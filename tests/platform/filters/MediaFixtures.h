@@ -14,8 +14,13 @@ namespace fixtures {
 QString Folder();
 QString Path(const char *name);
 
-// Frame `index` of `file` as FFmpeg decodes it: top-down BGRA rows.
-std::vector<std::uint8_t> ReferenceFrame(const QString &file, int index);
+// Frame `index` of `file` as FFmpeg decodes it, passed through the FFmpeg filter chain
+// `filter` when one is given: top-down BGRA rows.
+std::vector<std::uint8_t> ReferenceFrame(const QString &file, int index, const QString &filter = QString());
+
+// The FFmpeg filter chain that blends each line of every plane with the next, rounding
+// half up (the last line with itself), as the outside decoders deinterlace.
+QString LineBlendFilter();
 
 // Largest per-channel difference and the mean absolute difference between a bottom-up
 // BGRA picture and a top-down one of the same size.
