@@ -196,7 +196,9 @@ bool Flv(TChoice &c) {
     return bool(c.VideoDec);
 }
 
-bool Mp4OrMatroska(TChoice &c) {
+// MPEG-4, Matroska and DV: the LAV splitter reads all three, the ffdshow decoder decodes
+// their video as it comes.
+bool ThroughLavSplitter(TChoice &c) {
     if (!filterSetsNoIndex.Contains(TFilterSet::FFDShow)) return false;
     if (!c.Demux) c.Demux = c.Create(CLSID_LAV_SPLITTER, "LAV Demux");
     if (!c.Demux) return false;
@@ -243,7 +245,8 @@ bool AddVideoDecoderFilters(const GUID &MajorType, const GUID &SubType, bool Hal
     if (SubType == MEDIASUBTYPE_ASF || SubType == MEDIASUBTYPE_WVC1) return Guarded(Asf, c, kAviNote);
     if (IsMpeg(SubType)) return Guarded(Mpeg, c, kNote);
     if (SubType == MEDIASUBTYPE_FLV) return Guarded(Flv, c, kNote);
-    if (SubType == MEDIASUBTYPE_MP4 || SubType == MEDIASUBTYPE_Matroska) return Guarded(Mp4OrMatroska, c, kNote);
+    if (SubType == MEDIASUBTYPE_MP4 || SubType == MEDIASUBTYPE_Matroska || SubType == MEDIASUBTYPE_dv25)
+        return Guarded(ThroughLavSplitter, c, kNote);
     if (SubType == MEDIASUBTYPE_QTMovie || SubType == MEDIASUBTYPE_MOV || SubType == MEDIASUBTYPE_QTJpeg ||
         SubType == MEDIASUBTYPE_DVRMS)
         return Guarded(DecoderOnly, c, kNote);

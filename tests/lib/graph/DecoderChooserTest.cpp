@@ -20,7 +20,8 @@ const GUID kAllSubTypes[] = {MEDIASUBTYPE_Avi,          MEDIASUBTYPE_ASF,       
                              MEDIASUBTYPE_MPEG1Video,   MEDIASUBTYPE_MPEG2_VIDEO,   MEDIASUBTYPE_MPEG2_PROGRAM,
                              MEDIASUBTYPE_MPEG2_TRANSPORT, MEDIASUBTYPE_FLV,        MEDIASUBTYPE_MP4,
                              MEDIASUBTYPE_Matroska,     MEDIASUBTYPE_QTMovie,       MEDIASUBTYPE_MOV,
-                             MEDIASUBTYPE_QTJpeg,       MEDIASUBTYPE_DVRMS,         GUID_NULL};
+                             MEDIASUBTYPE_QTJpeg,       MEDIASUBTYPE_DVRMS,         MEDIASUBTYPE_dv25,
+                             GUID_NULL};
 
 constexpr TFilterSet kAllSets[] = {TFilterSet::Default, TFilterSet::Moonlight, TFilterSet::Elecard,
                                    TFilterSet::DScaler, TFilterSet::FFDShow,   TFilterSet::Korvel};
@@ -106,6 +107,7 @@ TEST_F(DecoderChooserTest, InstalledFamiliesGetTheirPairs) {
         {MEDIASUBTYPE_FLV, TFilterSet::FFDShow, true, CLSID_FlvSplit, CLSID_ffdshowVideo, irNone},
         {MEDIASUBTYPE_MP4, TFilterSet::FFDShow, true, CLSID_LAV_SPLITTER, CLSID_ffdshowVideo, irNone},
         {MEDIASUBTYPE_Matroska, TFilterSet::Elecard, true, CLSID_LAV_SPLITTER, CLSID_ffdshowVideo, irNone},
+        {MEDIASUBTYPE_dv25, TFilterSet::Default, true, CLSID_LAV_SPLITTER, CLSID_ffdshowVideo, irNone},
         {MEDIASUBTYPE_QTMovie, TFilterSet::FFDShow, true, none, CLSID_ffdshowVideo, irNone},
         {MEDIASUBTYPE_MOV, TFilterSet::FFDShow, true, none, CLSID_ffdshowVideo, irNone},
         {MEDIASUBTYPE_QTJpeg, TFilterSet::FFDShow, true, none, CLSID_ffdshowVideo, irNone},
@@ -189,7 +191,7 @@ TEST_F(DecoderChooserTest, MissingFamilyCreatesNothing) {
     }
     DetectFamilies();
     filterSetsNoIndex.Exclude(TFilterSet::FFDShow);
-    for (const GUID &subType : {MEDIASUBTYPE_FLV, MEDIASUBTYPE_MP4, MEDIASUBTYPE_QTMovie}) {
+    for (const GUID &subType : {MEDIASUBTYPE_FLV, MEDIASUBTYPE_MP4, MEDIASUBTYPE_dv25, MEDIASUBTYPE_QTMovie}) {
         const TResult r = Choose(subType, TFilterSet::FFDShow);
         EXPECT_FALSE(r.Ok);
         EXPECT_FALSE(r.Demux || r.VideoDec);

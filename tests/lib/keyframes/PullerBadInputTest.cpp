@@ -29,7 +29,6 @@ const TBadFile kBadFiles[] = {
     {"short.mpg", false},     // 100 frames, fewer than the position
     {"truncated.mp4", true},  // cut before the index of its samples
     {"truncated.mpg", true},  // cut after a few pictures
-    {"pal.dv", true},         // a container no codec set builds a graph for
 };
 
 class KeyframePullerBadInputTest : public ::testing::TestWithParam<TBadFile> {

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"mpeg1.mpg", TFilterSet::Elecard, true}, TCase{"mjpeg.avi", TFilterSet::FFDShow, false},
         TCase{"mjpeg.avi", TFilterSet::Korvel, false}, TCase{"h264.mp4", TFilterSet::FFDShow, false},
         TCase{"h264.mkv", TFilterSet::FFDShow, false}, TCase{"wmv2.wmv", TFilterSet::FFDShow, false},
-        TCase{"flv1.flv", TFilterSet::FFDShow, false}),
+        TCase{"flv1.flv", TFilterSet::FFDShow, false}, TCase{"pal.dv", TFilterSet::FFDShow, false}),
     CaseName);
 
 } // namespace

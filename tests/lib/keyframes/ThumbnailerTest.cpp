@@ -132,7 +132,7 @@ TEST_P(KeyframeThumbnailerTool, WritesTheFrameAsPngAndJpeg)
 
 INSTANTIATE_TEST_SUITE_P(KeyframeContainers, KeyframeThumbnailerTool,
                          ::testing::Values("mpeg2.mpg", "mpeg2.ts", "mpeg1.mpg", "mjpeg.avi", "h264.mp4", "h264.mkv",
-                                           "wmv2.wmv", "flv1.flv"),
+                                           "wmv2.wmv", "flv1.flv", "pal.dv"),
                          [](const auto &info) {
                              std::string name = info.param;
                              for (char &c : name)
