@@ -57,7 +57,7 @@ HRESULT TColourConverter::GetOutputType(int index, TMediaType *type)
 void TColourConverter::DecideBufferSize(ALLOCATOR_PROPERTIES *props)
 {
     props->cBuffers = 3;
-    props->cbBuffer = FWidth * FHeight * 4;
+    props->cbBuffer = FWidth * FHeight * 4 + ff::kConverterSlack;
 }
 
 HRESULT TColourConverter::Receive(IMediaSample *sample)

@@ -52,7 +52,8 @@ HRESULT TVideoDecoder::GetOutputType(int index, TMediaType *type)
 void TVideoDecoder::DecideBufferSize(ALLOCATOR_PROPERTIES *props)
 {
     props->cBuffers = 4;
-    props->cbBuffer = std::max(1, av_image_get_buffer_size(FFormat, FOutWidth, FOutHeight, 1));
+    // Room for the converter's slack, for a stream that changes format mid-way.
+    props->cbBuffer = std::max(1, av_image_get_buffer_size(FFormat, FOutWidth, FOutHeight, 1)) + ff::kConverterSlack;
 }
 
 void TVideoDecoder::NewSegment(REFERENCE_TIME, REFERENCE_TIME, double)

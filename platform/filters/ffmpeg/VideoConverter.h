@@ -6,6 +6,11 @@
 
 namespace ff {
 
+// Bytes a destination buffer needs past the picture: libswscale's vector code writes whole
+// blocks of pixels, so a row whose width is no multiple of the block runs a little past its
+// end, and with bottom-up rows the first row written is the last one of the buffer.
+inline constexpr int kConverterSlack = 256;
+
 class VideoConverter {
 public:
     VideoConverter() = default;
