@@ -4,7 +4,8 @@
 // input seeking, in the same run on the same files. The folder holds 24 generated
 // recordings (MPEG-2 program and transport streams, H.264 in MP4 and Matroska, 720 x 576
 // and 1920 x 1080, 21 to 23 seconds), made once and kept. The puller's thumbnails are
-// checked against FFmpeg's own decode of frame 250, stretched the same way.
+// checked against FFmpeg's own decode of frame 250, stretched the same way; for the
+// Moonlight set's MPEG recordings FFmpeg's decode is first shaped as that decoder shapes it.
 //
 // Usage: keyframe_bench [folder]   (default ./keyframe-bench-media)
 #include "keyframes/VxFolderKeyframePuller.h"
@@ -75,13 +76,28 @@ QStringList MakeRecordings(const QString &folder)
     return files;
 }
 
-// FFmpeg's decode of frame kFrame, stretched the way the puller draws.
-QImage Reference(const QString &file)
+bool IsMpeg(const QString &file) { return file.endsWith(".mpg") || file.endsWith(".ts"); }
+
+// What the Moonlight decoder does to an MPEG picture, as FFmpeg filters: it deinterlaces by
+// blending each line with the next, and at half resolution scales by area averaging.
+QString MoonlightShaping(bool half)
+{
+    QString blend = QStringLiteral("convolution=");
+    for (int plane = 0; plane < 4; ++plane)
+        blend += QStringLiteral("%1%2m='0 0 0 0 1 0 0 1 0':%2rdiv=0.5").arg(plane ? ":" : "").arg(plane);
+    return half ? blend + QStringLiteral(",scale=iw/2:ih/2:flags=area") : blend;
+}
+
+// FFmpeg's decode of frame kFrame (through `filter` when given), stretched the way the
+// puller draws.
+QImage Reference(const QString &file, const QString &filter = QString())
 {
     QTemporaryDir dir;
     const QString png = dir.filePath("ref.png");
-    if (!Run("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", file, "-vf",
-                        QStringLiteral("select=eq(n\\,%1)").arg(kFrame), "-frames:v", "1", png}))
+    QString chain = QStringLiteral("select=eq(n\\,%1)").arg(kFrame);
+    if (!filter.isEmpty())
+        chain += u',' + filter;
+    if (!Run("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", file, "-vf", chain, "-frames:v", "1", png}))
         return {};
     vcl::TBitmap frame;
     frame.SetImage(QImage(png).convertToFormat(QImage::Format_RGB32));
@@ -159,7 +175,7 @@ int main(int argc, char **argv)
     }
     // Frame indexes beside the MPEG recordings, for the indexed codec set.
     for (const QString &f : files)
-        if ((f.endsWith(".mpg") || f.endsWith(".ts")) && !QFile::exists(QFileInfo(f).path() + "/" + QFileInfo(f).completeBaseName() + ".mlmix"))
+        if (IsMpeg(f) && !QFile::exists(QFileInfo(f).path() + "/" + QFileInfo(f).completeBaseName() + ".mlmix"))
             Run(QStringLiteral(MLMIX_INDEX_TOOL), {f});
 
     TBuiltInConfigLibrary library;
@@ -203,12 +219,13 @@ int main(int argc, char **argv)
             if (picture.isNull())
                 continue;
             ++made;
-            if (!pullerRuns[i].Half && MeanDifference(picture, Reference(files[f])) <= 0.5)
+            const bool shaped = pullerRuns[i].Set == TFilterSet::Moonlight && IsMpeg(files[f]);
+            const QString filter = shaped ? MoonlightShaping(pullerRuns[i].Half) : QString();
+            if (MeanDifference(picture, Reference(files[f], filter)) <= 0.5)
                 ++exact;
         }
-        std::printf("%-40s %8.2f %10.2f %9.2fx %d / %s\n", pullerRuns[i].Name, pullerResults[i].Seconds,
-                    n / pullerResults[i].Seconds, thumbSeconds / pullerResults[i].Seconds, made,
-                    pullerRuns[i].Half ? "(half resolution, not compared)" : qPrintable(QString::number(exact)));
+        std::printf("%-40s %8.2f %10.2f %9.2fx %d / %d\n", pullerRuns[i].Name, pullerResults[i].Seconds,
+                    n / pullerResults[i].Seconds, thumbSeconds / pullerResults[i].Seconds, made, exact);
     }
     std::printf("%-40s %8.2f %10.2f %9.2fx %d\n", "ffmpegthumbnailer -t 00:00:10", thumbSeconds, n / thumbSeconds, 1.0,
                 int(n) - thumbFailures);
