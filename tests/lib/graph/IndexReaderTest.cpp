@@ -203,7 +203,7 @@ TEST_F(IndexReaderTest, FrameNumbersBeyond32BitsFailBeforeAnySearch) {
         int indexNum = -7;
         qint64 frameNum = -7;
         TFrameType type = ftP;
-        EXPECT_EQ(MessageOf([&] { reader.GetNextFrameTime(current, delta, indexNum, type, frameNum); }),
+        EXPECT_EQ(MessageOf([&, current = current, delta = delta] { reader.GetNextFrameTime(current, delta, indexNum, type, frameNum); }),
                   "Frame number exceeds capabilities of index reader");
         EXPECT_EQ(indexNum, -7);
         EXPECT_EQ(frameNum, -7);

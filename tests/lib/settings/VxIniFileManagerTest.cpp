@@ -384,7 +384,7 @@ TEST_F(SettingsManager, AClosedFileRefusesEveryOperation)
     for (auto &c : ValueCalls())
         calls.push_back(c);
     for (auto &[name, call] : calls)
-        EXPECT_EQ(MessageOf([&] { call(*Manager); }), "No ini file opened") << name;
+        EXPECT_EQ(MessageOf([&, &call = call] { call(*Manager); }), "No ini file opened") << name;
 }
 
 TEST(SettingsManagerLoading, AFailedOpenAtLoadingMakesValueAccessQuiet)
@@ -411,13 +411,13 @@ TEST(SettingsManagerLoading, AFailedOpenAtLoadingMakesValueAccessQuiet)
     EXPECT_EQ(m->DateTimeValue("S", "k"), 0.0);
     EXPECT_EQ(m->StringValue("S", "k"), "");
     for (auto &[name, call] : ValueCalls())
-        EXPECT_EQ(MessageOf([&] { call(*m); }), "<no exception>") << name;
+        EXPECT_EQ(MessageOf([&, &call = call] { call(*m); }), "<no exception>") << name;
     vcl::TMemoryStream stream;
     vcl::TStream *ref = &stream;
     EXPECT_EQ(m->GetBinaryStream("S", "k", ref), 0);
     EXPECT_EQ(ref, nullptr);
     for (auto &[name, call] : ClosedCalls())
-        EXPECT_EQ(MessageOf([&] { call(*m); }), "No ini file opened") << name;
+        EXPECT_EQ(MessageOf([&, &call = call] { call(*m); }), "No ini file opened") << name;
 }
 
 TEST(SettingsManagerLoading, LoadingRecordsTheWishAndLoadedOpensTheFile)
