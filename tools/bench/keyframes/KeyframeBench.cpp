@@ -141,8 +141,12 @@ TPullerResult RunPuller(const QStringList &files, TFilterSet set, bool half)
     QElapsedTimer timer;
     timer.start();
     puller.ExtractKeyFrames();
-    while (!done)
+    // Each file's grab is bounded by the puller; the run as a whole gets a minute a file.
+    const qint64 limitNs = qint64(files.size()) * 60'000'000'000LL;
+    while (!done && timer.nsecsElapsed() < limitNs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!done)
+        std::fprintf(stderr, "puller run did not complete in time\n");
     result.Seconds = timer.nsecsElapsed() / 1e9;
     return result;
 }
