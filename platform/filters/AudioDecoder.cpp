@@ -1,5 +1,6 @@
 #include "AudioDecoder.h"
 
+#include "SampleDecoding.h"
 #include "filters/ffmpeg/StreamFormat.h"
 
 #include <algorithm>
@@ -68,23 +69,10 @@ void TAudioDecoder::EndFlush()
 
 HRESULT TAudioDecoder::Receive(IMediaSample *sample)
 {
-    BYTE *data = nullptr;
-    sample->GetPointer(&data);
-    const LONG length = sample->GetActualDataLength();
-    ff::PacketPtr packet = ff::MakePacket();
-    if (!packet || av_new_packet(packet.get(), length) < 0)
+    const ff::PacketPtr packet = PacketFromSample(sample);
+    if (!packet)
         return E_OUTOFMEMORY;
-    std::copy_n(data, length, packet->data);
-    REFERENCE_TIME start = 0, stop = 0;
-    packet->pts = SUCCEEDED(sample->GetTime(&start, &stop)) ? start : AV_NOPTS_VALUE;
-    int rc = FDecoder.Send(packet.get());
-    while (rc == AVERROR(EAGAIN)) {
-        const HRESULT hr = DeliverFrames();
-        if (hr != S_OK)
-            return hr;
-        rc = FDecoder.Send(packet.get());
-    }
-    return DeliverFrames();
+    return SendAndDeliver(FDecoder, packet.get(), [this] { return DeliverFrames(); });
 }
 
 HRESULT TAudioDecoder::DeliverFrames()

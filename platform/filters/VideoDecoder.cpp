@@ -1,5 +1,6 @@
 #include "VideoDecoder.h"
 
+#include "SampleDecoding.h"
 #include "filters/ffmpeg/StreamFormat.h"
 
 extern "C" {
@@ -79,29 +80,14 @@ HRESULT TVideoDecoder::Receive(IMediaSample *sample)
             return S_OK;
         FWaitForKey = false;
     }
-    BYTE *data = nullptr;
-    sample->GetPointer(&data);
-    const LONG length = sample->GetActualDataLength();
-    ff::PacketPtr packet = ff::MakePacket();
-    if (!packet || av_new_packet(packet.get(), length) < 0)
+    const ff::PacketPtr packet = PacketFromSample(sample);
+    if (!packet)
         return E_OUTOFMEMORY;
-    std::copy_n(data, length, packet->data);
-    REFERENCE_TIME start = 0, stop = 0;
-    packet->pts = SUCCEEDED(sample->GetTime(&start, &stop)) ? start : AV_NOPTS_VALUE;
     LONGLONG dts = 0, dtsStop = 0;
     packet->dts = SUCCEEDED(sample->GetMediaTime(&dts, &dtsStop)) ? dts : AV_NOPTS_VALUE;
     if (sample->IsSyncPoint() == S_OK)
         packet->flags |= AV_PKT_FLAG_KEY;
-
-    int rc = FDecoder.Send(packet.get());
-    while (rc == AVERROR(EAGAIN)) {
-        const HRESULT hr = DeliverFrames();
-        if (hr != S_OK)
-            return hr;
-        rc = FDecoder.Send(packet.get());
-    }
-    // A damaged packet is skipped; the stream goes on.
-    return DeliverFrames();
+    return SendAndDeliver(FDecoder, packet.get(), [this] { return DeliverFrames(); });
 }
 
 HRESULT TVideoDecoder::DeliverFrames()
