@@ -13,45 +13,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Readable failure messages for Qt text types.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QChar &c, std::ostream *os) { *os << '\'' << QString(c).toStdString() << '\''; }
+#include "DiscFixtures.h"
 
 namespace {
 
-// Keeps the user's own virtual-drive settings out of the tests.
-class IsolatedConfig : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FConfig.path()));
-        drives::RefreshDrives();
-    }
+const auto *gIsolated = ::testing::AddGlobalTestEnvironment(new discfixtures::TIsolatedConfig);
 
-private:
-    QTemporaryDir FConfig;
-};
-const auto *gIsolated = ::testing::AddGlobalTestEnvironment(new IsolatedConfig);
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// A cue sheet over a sparse zero-filled bin file of the given number of 2352-byte sectors.
-QString MakeCue(const QString &folder, const QByteArray &tracks, qint64 sectors)
-{
-    const QString cue = folder + QStringLiteral("/cd.cue");
-    WriteFile(cue, "FILE \"cd.bin\" BINARY\n" + tracks);
-    QFile bin(folder + QStringLiteral("/cd.bin"));
-    EXPECT_TRUE(bin.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(bin.resize(sectors * 2352));
-    return cue;
-}
+using discfixtures::MakeCue;
+using discfixtures::WriteFile;
 
 // The disc with tracks at 0:02:00, 4:45:27 and 9:48:23 and its lead-out at 15:03:00: the
 // cue's times are two seconds (150 frames) earlier, the bin ends 150 frames before 15:03:00.

@@ -12,49 +12,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Readable failure messages for Qt text types.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QChar &c, std::ostream *os) { *os << '\'' << QString(c).toStdString() << '\''; }
+#include "DiscFixtures.h"
 
 using namespace drives;
 
 namespace {
 
-// Keeps the user's own settings file out of the tests.
-class IsolatedConfig : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FConfig.path()));
-        RefreshDrives();
-    }
+const auto *gIsolated = ::testing::AddGlobalTestEnvironment(new discfixtures::TIsolatedConfig);
 
-private:
-    QTemporaryDir FConfig;
-};
-const auto *gIsolated = ::testing::AddGlobalTestEnvironment(new IsolatedConfig);
-
-constexpr qint64 kCdSector = 2352;
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// A cue sheet over a zero-filled bin file of the given number of sectors.
-QString MakeCue(const QString &folder, const QByteArray &tracks, qint64 sectors)
-{
-    const QString cue = folder + QStringLiteral("/cd.cue");
-    WriteFile(cue, "FILE \"cd.bin\" BINARY\n" + tracks);
-    QFile bin(folder + QStringLiteral("/cd.bin"));
-    EXPECT_TRUE(bin.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(bin.resize(sectors * kCdSector));
-    return cue;
-}
+using discfixtures::MakeCue;
+using discfixtures::WriteFile;
+using discfixtures::kCdSector;
 
 // A virtual drive for the length of a test.
 class ScopedDrive {
