@@ -1,6 +1,7 @@
 // Connect's choice of filters: one a program placed in the graph with a free input is used
 // before any registered filter, one that cannot take the stream is passed over and left
 // as it was, and a connection that cannot be made leaves only the placed filters behind.
+#include "GrabGraph.h"
 #include "MediaFixtures.h"
 
 #include "com/Apartment.h"
@@ -16,21 +17,6 @@
 #include <vector>
 
 namespace {
-
-ComPtr<IPin> FirstPin(IBaseFilter *filter, PIN_DIRECTION direction)
-{
-    ComPtr<IEnumPins> pins;
-    if (FAILED(filter->EnumPins(&pins)))
-        return nullptr;
-    ComPtr<IPin> pin;
-    while (pins->Next(1, &pin, nullptr) == S_OK) {
-        PIN_DIRECTION d;
-        pin->QueryDirection(&d);
-        if (d == direction)
-            return pin;
-    }
-    return nullptr;
-}
 
 ComPtr<IBaseFilter> Create(const CLSID &clsid)
 {

@@ -1,29 +1,17 @@
 #include "GrabGraph.h"
 
 #include "com/ClassRegistry.h"
+#include "dshow/GraphUtil.h"
 #include "dshow/Uuids.h"
 
 #include <chrono>
 #include <thread>
 
-namespace {
-
 ComPtr<IPin> FirstPin(IBaseFilter *filter, PIN_DIRECTION direction)
 {
-    ComPtr<IEnumPins> pins;
-    if (FAILED(filter->EnumPins(&pins)))
-        return nullptr;
-    ComPtr<IPin> pin;
-    while (pins->Next(1, &pin, nullptr) == S_OK) {
-        PIN_DIRECTION d;
-        pin->QueryDirection(&d);
-        if (d == direction)
-            return pin;
-    }
-    return nullptr;
+    const std::vector<ComPtr<IPin>> pins = PinsOf(filter, direction);
+    return pins.empty() ? nullptr : pins.front();
 }
-
-} // namespace
 
 HRESULT TGrabGraph::Build(const QString &file)
 {

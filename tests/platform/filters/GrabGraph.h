@@ -8,6 +8,9 @@
 #include <QString>
 #include <vector>
 
+// The filter's first pin of that direction, or null.
+ComPtr<IPin> FirstPin(IBaseFilter *filter, PIN_DIRECTION direction);
+
 struct TGrabGraph {
     ComPtr<IGraphBuilder> Graph;
     ComPtr<IBaseFilter> Source, Grabber, Renderer;
