@@ -408,7 +408,8 @@ void TTestForm::KeyFrameExtracted(TBitmap *&Bitmap, std::uint32_t Index, const Q
 
 void TTestForm::PullCompleted()
 {
-    if (FStopRequested)
+    // A run that was stopped, or replaced by a newer one still going, reports its end too.
+    if (FStopRequested || VxFolderKeyframePuller1->Active())
         return;
     // A run ends at the first file that gives no picture: it keeps its default picture
     // and the pull goes on with the file after it.

@@ -121,3 +121,30 @@ TEST_F(ThumbnailPage, AChosenFolderGetsAThumbnailForEveryRecording)
     QApplication::processEvents();
     EXPECT_EQ(form->cbFilename->Text(), folder + "/c.mkv");
 }
+
+TEST_F(ThumbnailPage, ChoosingAnotherFolderDuringAPullStartsOverCleanly)
+{
+    const QString first = work.filePath("first"), second = work.filePath("second");
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    for (const char *name : {"a.mpg", "b.mpg", "c.mpg"})
+        ASSERT_TRUE(QFile::copy(fixtures::Path("mpeg2.mpg"), first + "/" + name));
+    ASSERT_TRUE(QFile::copy(fixtures::Path("h264.mp4"), second + "/d.mp4"));
+    QStringList messages;
+    const TMessageBoxHook oldBoxHook = SetMessageBoxHook([&](const TMessageBox &box) { messages << box.Text; });
+
+    form->ShowFolder(first);
+    ASSERT_TRUE(form->Pulling());
+    form->ShowFolder(second);
+    QDeadlineTimer deadline(120000);
+    while ((form->Pulling() || form->FilesDone() < 1) && !deadline.hasExpired())
+        QTest::qWait(50);
+    QTest::qWait(200); // the replaced run's end arrives too
+    SetMessageBoxHook(oldBoxHook);
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_FALSE(form->Pulling());
+    EXPECT_EQ(form->FilesFound(), 1);
+    EXPECT_EQ(form->lblProgress->Caption(), "1 of 1 files");
+    EXPECT_FALSE(ItemPicture(0).isNull());
+}
