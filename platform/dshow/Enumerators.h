@@ -6,31 +6,48 @@
 
 #include <vector>
 
-class TEnumPins final : public TComObject<IEnumPins> {
+// Moves pos on by count within a snapshot of size items; S_FALSE when fewer were left.
+HRESULT SkipSnapshot(std::size_t size, std::size_t &pos, ULONG count);
+
+// Enumerates a snapshot of interface pointers (pins of a filter, filters of a graph).
+template <class IEnum, class Item>
+class TInterfaceEnum final : public TComObject<IEnum> {
 public:
-    explicit TEnumPins(std::vector<ComPtr<IPin>> pins) : FItems(std::move(pins)) {}
-    HRESULT Next(ULONG count, IPin **pins, ULONG *fetched) override;
-    HRESULT Skip(ULONG count) override;
-    HRESULT Reset() override;
-    HRESULT Clone(IEnumPins **clone) override;
+    explicit TInterfaceEnum(std::vector<ComPtr<Item>> items) : FItems(std::move(items)) {}
+    HRESULT Next(ULONG count, Item **items, ULONG *fetched) override
+    {
+        if (!items || (count > 1 && !fetched))
+            return E_POINTER;
+        ULONG n = 0;
+        for (; n < count && FPos < FItems.size(); ++n, ++FPos)
+            FItems[FPos].CopyTo(&items[n]);
+        if (fetched)
+            *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override { return SkipSnapshot(FItems.size(), FPos, count); }
+    HRESULT Reset() override
+    {
+        FPos = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnum **clone) override
+    {
+        if (!clone)
+            return E_POINTER;
+        auto copy = MakeComObject<TInterfaceEnum>(FItems);
+        copy->FPos = FPos;
+        *clone = copy.Detach();
+        return S_OK;
+    }
 
 private:
-    std::vector<ComPtr<IPin>> FItems;
+    std::vector<ComPtr<Item>> FItems;
     std::size_t FPos = 0;
 };
 
-class TEnumFilters final : public TComObject<IEnumFilters> {
-public:
-    explicit TEnumFilters(std::vector<ComPtr<IBaseFilter>> filters) : FItems(std::move(filters)) {}
-    HRESULT Next(ULONG count, IBaseFilter **filters, ULONG *fetched) override;
-    HRESULT Skip(ULONG count) override;
-    HRESULT Reset() override;
-    HRESULT Clone(IEnumFilters **clone) override;
-
-private:
-    std::vector<ComPtr<IBaseFilter>> FItems;
-    std::size_t FPos = 0;
-};
+using TEnumPins = TInterfaceEnum<IEnumPins, IPin>;
+using TEnumFilters = TInterfaceEnum<IEnumFilters, IBaseFilter>;
 
 class TEnumMediaTypes final : public TComObject<IEnumMediaTypes> {
 public:

@@ -25,22 +25,6 @@ ComPtr<IBaseFilter> Create(const CLSID &clsid)
     return filter;
 }
 
-std::vector<std::u16string> FilterNames(IGraphBuilder *graph)
-{
-    std::vector<std::u16string> names;
-    ComPtr<IEnumFilters> filters;
-    graph->EnumFilters(&filters);
-    ComPtr<IBaseFilter> filter;
-    while (filters->Next(1, &filter, nullptr) == S_OK) {
-        FILTER_INFO info{};
-        filter->QueryFilterInfo(&info);
-        if (info.pGraph)
-            info.pGraph->Release();
-        names.push_back(info.achName);
-    }
-    return names;
-}
-
 bool InputConnected(IBaseFilter *filter)
 {
     ComPtr<IPin> peer;

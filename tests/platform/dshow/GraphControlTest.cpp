@@ -343,26 +343,12 @@ TEST_F(GraphControlTest, RenderFileBuildsEveryStreamAndBothRenderersFinish)
 
 TEST_F(GraphControlTest, RenderFileReportsStreamsItCouldNotRenderAndLeavesNoStrayFilters)
 {
-    const auto filterNames = [](IGraphBuilder *graph) {
-        std::vector<std::u16string> names;
-        ComPtr<IEnumFilters> filters;
-        graph->EnumFilters(&filters);
-        ComPtr<IBaseFilter> filter;
-        while (filters->Next(1, &filter, nullptr) == S_OK) {
-            FILTER_INFO info{};
-            filter->QueryFilterInfo(&info);
-            if (info.pGraph)
-                info.pGraph->Release();
-            names.push_back(info.achName);
-        }
-        return names;
-    };
     const std::u16string file = fixtures::Path("mpeg2.mpg").toStdU16String();
     {
         ComPtr<IGraphBuilder> graph;
         ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)), S_OK);
         EXPECT_EQ(graph->RenderFile(file.c_str(), nullptr), VFW_E_CANNOT_RENDER); // no renderer is registered
-        EXPECT_TRUE(filterNames(graph.Get()).empty());
+        EXPECT_TRUE(FilterNames(graph.Get()).empty());
     }
     using TVideo = TCountingRenderer<0>;
     com::TScopedFilterRegistration video(RendererRegistration(TVideo::Clsid(), MEDIATYPE_Video, MEDIASUBTYPE_RGB32, "Test Video"),
@@ -372,7 +358,7 @@ TEST_F(GraphControlTest, RenderFileReportsStreamsItCouldNotRenderAndLeavesNoStra
     EXPECT_EQ(graph->RenderFile(file.c_str(), nullptr), VFW_S_PARTIAL_RENDER); // the sound has nowhere to go
     const std::vector<std::u16string> expected{file, u"Stream Splitter", u"Video Decoder", u"Color Space Converter",
                                                u"Test Video"};
-    EXPECT_EQ(filterNames(graph.Get()), expected);
+    EXPECT_EQ(FilterNames(graph.Get()), expected);
 }
 
 TEST_F(GraphControlTest, TimeFormatsDurationAndFramePositions)

@@ -13,6 +13,22 @@ ComPtr<IPin> FirstPin(IBaseFilter *filter, PIN_DIRECTION direction)
     return pins.empty() ? nullptr : pins.front();
 }
 
+std::vector<std::u16string> FilterNames(IGraphBuilder *graph)
+{
+    std::vector<std::u16string> names;
+    ComPtr<IEnumFilters> filters;
+    graph->EnumFilters(&filters);
+    ComPtr<IBaseFilter> filter;
+    while (filters->Next(1, &filter, nullptr) == S_OK) {
+        FILTER_INFO info{};
+        filter->QueryFilterInfo(&info);
+        if (info.pGraph)
+            info.pGraph->Release();
+        names.push_back(info.achName);
+    }
+    return names;
+}
+
 HRESULT TGrabGraph::Build(const QString &file)
 {
     HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&Graph));

@@ -6,10 +6,14 @@
 #include "filters/StockFilters.h"
 
 #include <QString>
+#include <string>
 #include <vector>
 
 // The filter's first pin of that direction, or null.
 ComPtr<IPin> FirstPin(IBaseFilter *filter, PIN_DIRECTION direction);
+
+// The names of the graph's filters, in its enumeration order.
+std::vector<std::u16string> FilterNames(IGraphBuilder *graph);
 
 struct TGrabGraph {
     ComPtr<IGraphBuilder> Graph;
