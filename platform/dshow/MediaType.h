@@ -18,6 +18,10 @@ struct RECT {
     LONG left = 0, top = 0, right = 0, bottom = 0;
 };
 
+struct POINT {
+    LONG x = 0, y = 0;
+};
+
 struct AM_MEDIA_TYPE {
     GUID majortype;
     GUID subtype;
