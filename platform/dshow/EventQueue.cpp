@@ -1,7 +1,7 @@
 #include "dshow/EventQueue.h"
 
 #include "dshow/Events.h"
-#include "dshow/TimedWait.h"
+#include "base/TimedWait.h"
 
 #include <chrono>
 

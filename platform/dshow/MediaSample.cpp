@@ -1,6 +1,6 @@
 #include "dshow/MediaSample.h"
 
-#include "dshow/TimedWait.h"
+#include "base/TimedWait.h"
 
 TMediaSample::TMediaSample(TMemAllocator *allocator, LONG size)
     : FAllocator(allocator), FBuffer(new BYTE[size > 0 ? size : 1]), FSize(size)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <thread>
@@ -27,15 +28,37 @@ TEST(KeyframeCritSec, WaitForLockGivesUpWhileAnotherThreadHoldsTheSection)
         section.UnLock();
     });
     locked.get_future().wait();
+    EXPECT_FALSE(section.CritCheckIn());
+    EXPECT_TRUE(section.CritCheckOut());
     EXPECT_EQ(section.WaitForLock(30), S_FALSE);
     release.set_value();
     holder.join();
     EXPECT_EQ(section.WaitForLock(30), S_OK);
     EXPECT_EQ(section.WaitForLock(0), S_OK); // recursive for the owner
-    section.UnLock();
-    section.UnLock();
     EXPECT_TRUE(section.CritCheckIn());
     EXPECT_FALSE(section.CritCheckOut());
+    section.UnLock();
+    EXPECT_TRUE(section.CritCheckIn()); // still held once
+    section.UnLock();
+    EXPECT_FALSE(section.CritCheckIn());
+    EXPECT_TRUE(section.CritCheckOut());
+}
+
+TEST(KeyframeCritSec, WaitForLockEntersOnceTheHolderLeavesWithinTheTimeOut)
+{
+    TBCCritSec section;
+    std::promise<void> locked;
+    std::thread holder([&] {
+        section.Lock();
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        section.UnLock();
+    });
+    locked.get_future().wait();
+    EXPECT_EQ(section.WaitForLock(5000), S_OK);
+    EXPECT_TRUE(section.CritCheckIn());
+    section.UnLock();
+    holder.join();
 }
 
 vcl::TBitmap *Uniform(int w, int h, QRgb colour)

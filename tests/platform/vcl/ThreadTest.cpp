@@ -1,6 +1,7 @@
 // Worker threads: hand-over to the GUI thread, termination, self-freeing, priorities and
 // the shared list.
 #include "vcl/CustomControl.h"
+#include "vcl/GuiThread.h"
 #include "vcl/Messages.h"
 #include "vcl/Thread.h"
 #include "vcl/ThreadList.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -249,3 +251,24 @@ TEST(Messages, PostedFromAWorkerAndHandledOnTheGuiThread)
     QCoreApplication::processEvents();
     EXPECT_FALSE(PostMessage(listener, WM_APP, 0, 0));
 }
+
+namespace {
+
+TEST(GuiThread, TheAssertionPassesOnTheGuiThreadAndNamesItsUnitElsewhere)
+{
+    EXPECT_TRUE(IsGuiThread());
+    EXPECT_NO_THROW(AssertGuiThread("ThreadTest"));
+    QString message;
+    std::thread worker([&] {
+        EXPECT_FALSE(IsGuiThread());
+        try {
+            AssertGuiThread("ThreadTest");
+        } catch (const Exception &e) {
+            message = e.Message();
+        }
+    });
+    worker.join();
+    EXPECT_EQ(message, QStringLiteral("Assertion failed (ThreadTest): called off the GUI thread"));
+}
+
+} // namespace

@@ -3,13 +3,16 @@
 // and every waiting primitive underneath is one that thread checkers understand.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include "base/ThreadSafety.h"
 
-template <class Predicate>
-bool WaitWithTimeout(std::condition_variable &cv, std::unique_lock<std::mutex> &lock,
-                     std::chrono::milliseconds timeout, Predicate ready)
+#include <algorithm>
+#include <chrono>
+
+// True once ready() holds, false when `timeout` passed first. `lock` is held on entry and
+// on return; ready() runs with it held.
+template <class TConditionVariable, class TLock, class TPredicate>
+bool WaitWithTimeout(TConditionVariable &cv, TLock &lock, std::chrono::milliseconds timeout, TPredicate ready)
+    NO_THREAD_SAFETY_ANALYSIS // the lock is the caller's, handed to the condition variable
 {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + timeout;
