@@ -1,9 +1,12 @@
 #include "outside/MlmixFormat.h"
 
+#include "files/ReadableFile.h"
+#include "files/SafeWrite.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace mlmix {
 
@@ -15,18 +18,29 @@ constexpr int kIndexFixedBytes = 4 + 4 + 4 * 4 + 4; // after the type code text
 
 bool IsPictureType(char c) { return c == 0 || c == 'I' || c == 'B' || c == 'P'; }
 
-// Bounds-checked little-endian reading over the whole file. Every read either succeeds or
-// leaves a failure result that the caller returns.
+// Bounds-checked little-endian reading, over bytes in memory or straight from an open file
+// whose size is known, so that a damaged header or count is found before the body is read
+// and nothing is allocated beyond what the input really holds. Every read either succeeds
+// or leaves a failure result that the caller returns.
 class TCursor {
 public:
-    explicit TCursor(QByteArrayView bytes) : FBytes(bytes) {}
+    explicit TCursor(QByteArrayView bytes) : FBytes(bytes), FSize(bytes.size()) {}
+    TCursor(QIODevice &file, qint64 size) : FFile(&file), FSize(size) {}
 
-    qsizetype Left() const { return FBytes.size() - FPos; }
-    bool AtEnd() const { return FPos == FBytes.size(); }
+    qint64 Left() const { return FSize - FPos; }
+    bool AtEnd() const { return FPos == FSize; }
+    bool ReadFailed() const { return FReadFailed; }
 
-    bool Take(void *out, qsizetype n) {
+    bool Take(void *out, qint64 n) {
         if (Left() < n) return false;
-        std::memcpy(out, FBytes.data() + FPos, static_cast<std::size_t>(n));
+        if (FFile) {
+            if (FFile->read(static_cast<char *>(out), n) != n) {
+                FReadFailed = true;
+                return false;
+            }
+        } else {
+            std::memcpy(out, FBytes.data() + FPos, static_cast<std::size_t>(n));
+        }
         FPos += n;
         return true;
     }
@@ -45,16 +59,18 @@ public:
         std::uint32_t n = 0;
         if (!Get(n)) return VFW_E_FILE_TOO_SHORT;
         if (n > kMaxTextBytes) return VFW_E_INVALID_FILE_FORMAT;
-        if (Left() < qsizetype(n)) return VFW_E_FILE_TOO_SHORT;
-        const QByteArrayView raw = FBytes.sliced(FPos, n);
-        FPos += n;
+        QByteArray raw(qsizetype(n), Qt::Uninitialized);
+        if (!Take(raw.data(), n)) return VFW_E_FILE_TOO_SHORT;
         text = QString::fromUtf8(raw);
         return S_OK;
     }
 
 private:
     QByteArrayView FBytes;
-    qsizetype FPos = 0;
+    QIODevice *FFile = nullptr;
+    qint64 FSize = 0;
+    qint64 FPos = 0;
+    bool FReadFailed = false;
 };
 
 HRESULT ParseStreamNumbers(TCursor &in, TIndex &index) {
@@ -65,14 +81,16 @@ HRESULT ParseStreamNumbers(TCursor &in, TIndex &index) {
     for (int i = 0; i < 4; ++i) {
         if (!in.Get(numbers[i]->Value)) return VFW_E_FILE_TOO_SHORT;
         numbers[i]->Valid = (bits >> i) & 1;
+        if (!numbers[i]->Valid && numbers[i]->Value != 0) return VFW_E_INVALID_FILE_FORMAT;
     }
     return S_OK;
 }
 
+// `in` holds at least one whole entry.
 HRESULT ParseEntry(TCursor &in, TEntry &entry) {
     std::uint8_t bits = 0, type = 0;
     std::uint16_t zero = 0;
-    in.Get(entry.Number); // the caller has checked that the whole entry is there
+    in.Get(entry.Number);
     in.Get(bits);
     in.Get(type);
     in.Get(zero);
@@ -84,6 +102,10 @@ HRESULT ParseEntry(TCursor &in, TEntry &entry) {
     entry.NumberValid = bits & 2;
     entry.OffsetValid = bits & 4;
     entry.PictureType = static_cast<char>(type);
+    // A value whose bit is clear is stored as 0, as Serialize writes it.
+    if ((!entry.TimeValid && entry.Time) || (!entry.NumberValid && entry.Number) ||
+        (!entry.OffsetValid && entry.Offset))
+        return VFW_E_INVALID_FILE_FORMAT;
     return S_OK;
 }
 
@@ -95,9 +117,12 @@ HRESULT ParseIndex(TCursor &in, TIndex &index) {
     std::uint32_t count = 0;
     if (!in.Get(count)) return VFW_E_FILE_TOO_SHORT;
     if (qint64(count) * kEntryBytes > in.Left()) return VFW_E_FILE_TOO_SHORT;
+    QByteArray block(qsizetype(count) * kEntryBytes, Qt::Uninitialized);
+    if (!in.Take(block.data(), block.size())) return VFW_E_FILE_TOO_SHORT;
+    TCursor entries{QByteArrayView(block)};
     index.Entries.resize(count);
     for (TEntry &entry : index.Entries) {
-        hr = ParseEntry(in, entry);
+        hr = ParseEntry(entries, entry);
         if (FAILED(hr)) return hr;
     }
     return S_OK;
@@ -126,12 +151,12 @@ void PutIndex(QByteArray &out, const TIndex &index) {
         Put(out, n->Valid ? n->Value : 0);
     Put(out, static_cast<std::uint32_t>(index.Entries.size()));
     for (const TEntry &e : index.Entries) {
-        Put(out, e.Number);
+        Put(out, e.NumberValid ? e.Number : 0);
         Put(out, static_cast<std::uint8_t>((e.TimeValid ? 1 : 0) | (e.NumberValid ? 2 : 0) | (e.OffsetValid ? 4 : 0)));
         Put(out, static_cast<std::uint8_t>(e.PictureType));
         Put(out, std::uint16_t(0));
-        Put(out, e.Time);
-        Put(out, e.OffsetValid ? e.Offset : 0);
+        Put(out, e.TimeValid ? e.Time : 0);
+        Put(out, e.OffsetValid ? e.Offset : std::int64_t(0));
     }
 }
 
@@ -139,14 +164,14 @@ bool TextFits(const QString &text) { return text.toUtf8().size() <= qsizetype(kM
 
 } // namespace
 
-HRESULT Parse(QByteArrayView bytes, TFile &file) {
-    TCursor in(bytes);
+namespace {
+
+HRESULT ParseFile(TCursor &in, TFile &file) {
     char magic[sizeof kMagic];
-    if (!in.Take(magic, sizeof magic))
-        return bytes.size() > 0 && std::memcmp(bytes.data(), kMagic, bytes.size()) != 0
-                   ? VFW_E_INVALID_FILE_FORMAT
-                   : VFW_E_FILE_TOO_SHORT;
-    if (std::memcmp(magic, kMagic, sizeof magic) != 0) return VFW_E_INVALID_FILE_FORMAT;
+    const qint64 head = qMin<qint64>(in.Left(), sizeof magic);
+    if (!in.Take(magic, head)) return in.ReadFailed() ? STG_E_READFAULT : VFW_E_FILE_TOO_SHORT;
+    if (std::memcmp(magic, kMagic, static_cast<std::size_t>(head)) != 0) return VFW_E_INVALID_FILE_FORMAT;
+    if (head < qint64(sizeof magic)) return VFW_E_FILE_TOO_SHORT;
     std::uint32_t version = 0;
     if (!in.Get(version)) return VFW_E_FILE_TOO_SHORT;
     if (version != kVersion) return VFW_E_INVALID_FILE_VERSION;
@@ -170,17 +195,30 @@ HRESULT Parse(QByteArrayView bytes, TFile &file) {
     return S_OK;
 }
 
+} // namespace
+
+HRESULT Parse(QByteArrayView bytes, TFile &file) {
+    TCursor in(bytes);
+    return ParseFile(in, file);
+}
+
 HRESULT Load(const QString &path, TFile &file) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) return STG_E_FILENOTFOUND;
-    if (info.size() > kMaxFileBytes) return E_OUTOFMEMORY;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return STG_E_ACCESSDENIED;
-    // Read at most one byte past the limit so a file that grows meanwhile is still bounded.
-    const QByteArray bytes = f.read(kMaxFileBytes + 1);
-    if (f.error() != QFileDevice::NoError) return STG_E_READFAULT;
-    if (bytes.size() > kMaxFileBytes) return E_OUTOFMEMORY;
-    return Parse(bytes, file);
+    const int fd = files::OpenInput(path);
+    if (fd < 0) return errno == ENOENT || errno == EISDIR ? STG_E_FILENOTFOUND
+                       : errno == EINVAL                 ? VFW_E_INVALID_FILE_FORMAT
+                                                         : STG_E_ACCESSDENIED;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return STG_E_ACCESSDENIED;
+    }
+    const qint64 size = f.size();
+    if (size > kMaxFileBytes) return E_OUTOFMEMORY;
+    // The header and every count are checked against the size before the part they
+    // describe is read, so a damaged file costs no more than its header.
+    TCursor in(f, size);
+    const HRESULT hr = ParseFile(in, file);
+    return in.ReadFailed() ? STG_E_READFAULT : hr;
 }
 
 HRESULT Serialize(const TFile &file, QByteArray &bytes) {
@@ -206,14 +244,14 @@ HRESULT Serialize(const TFile &file, QByteArray &bytes) {
     return S_OK;
 }
 
-HRESULT Save(const QString &path, const TFile &file) {
+HRESULT Save(const QString &path, const TFile &file, QString *reason) {
     QByteArray bytes;
     const HRESULT hr = Serialize(file, bytes);
     if (FAILED(hr)) return hr;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return STG_E_WRITEFAULT;
-    return S_OK;
+    QString error;
+    if (files::ReplaceFile(path, bytes, error)) return S_OK;
+    if (reason) *reason = error;
+    return STG_E_WRITEFAULT;
 }
 
 } // namespace mlmix

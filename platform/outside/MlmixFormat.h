@@ -28,8 +28,10 @@
 //
 // The file ends right after the last entry of the last index. Texts are at most
 // kMaxTextBytes long. Anything else (wrong magic, unknown version, unknown bits, counts the
-// file is too short for, trailing bytes) makes the whole file unreadable: a reader either
-// gets every index or none, and never allocates more than the file's own size.
+// file is too short for, trailing bytes, a value whose validity bit is clear but which is
+// not 0) makes the whole file unreadable: a reader either gets every index or none, never
+// allocates more than the file's own size, and reads no part of the file before the header
+// fields and counts that describe it have been checked.
 #pragma once
 
 #include "com/HResult.h"
@@ -93,15 +95,18 @@ struct TFile {
 // VFW_E_INVALID_FILE_VERSION for a version other than kVersion. `file` is replaced only on
 // success.
 HRESULT Parse(QByteArrayView bytes, TFile &file);
-// As Parse, plus STG_E_FILENOTFOUND for a missing file, STG_E_ACCESSDENIED when it cannot be
-// opened, STG_E_READFAULT when reading fails and E_OUTOFMEMORY above kMaxFileBytes.
+// As Parse, plus STG_E_FILENOTFOUND for a missing file or a folder, STG_E_ACCESSDENIED when
+// it cannot be opened, VFW_E_INVALID_FILE_FORMAT for anything but a regular file (a named
+// pipe or a device would block or never end), STG_E_READFAULT when reading fails and
+// E_OUTOFMEMORY above kMaxFileBytes.
 HRESULT Load(const QString &path, TFile &file);
 
 // Writing. E_INVALIDARG (and nothing written) for a file Parse would refuse: no index, a
-// text longer than kMaxTextBytes, or a picture type other than 'I', 'B', 'P' or 0.
+// text longer than kMaxTextBytes, or a picture type other than 'I', 'B', 'P' or 0. A value
+// whose validity flag is false is written as 0.
 HRESULT Serialize(const TFile &file, QByteArray &bytes);
-// Writes atomically (a partly written file never replaces the old one); STG_E_WRITEFAULT
-// when the file cannot be written.
-HRESULT Save(const QString &path, const TFile &file);
+// Writes atomically (a partly written file never replaces the old one, see files::ReplaceFile);
+// STG_E_WRITEFAULT when the file cannot be written, with the reason in `reason` if given.
+HRESULT Save(const QString &path, const TFile &file, QString *reason = nullptr);
 
 } // namespace mlmix

@@ -7,8 +7,13 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include "files/ReadableFile.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace mlmix_index {
@@ -33,6 +38,8 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 
 constexpr AVRational kTime100ns{1, 10000000};
+// Damaged reads that make no progress before the rest of the file is given up.
+constexpr int kMaxStalledReads = 64;
 
 QString ErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -93,22 +100,15 @@ public:
             FFrameDuration = av_rescale_q(1, av_inv_q(rate), kTime100ns);
     }
 
-    // Feeds one packet (null drains the decoder) and takes every frame it gives back.
-    bool Feed(const AVPacket *packet, QString &error) {
-        const int rc = avcodec_send_packet(FCodec, packet);
-        // Damaged packets are skipped; the frames around them still count.
-        if (rc < 0 && rc != AVERROR_INVALIDDATA && rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) {
-            error = "decoding failed: " + ErrorText(rc);
-            return false;
-        }
+    // Feeds one packet (null drains the decoder) and takes every frame it gives back. A
+    // packet the decoder refuses, whatever the reason, is skipped: the frames around it
+    // still count, and only a recording where no frame decodes at all fails.
+    void Feed(const AVPacket *packet) {
+        avcodec_send_packet(FCodec, packet);
         for (;;) {
             const int got = avcodec_receive_frame(FCodec, FFrame.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
             if (got == AVERROR_INVALIDDATA) continue;
-            if (got < 0) {
-                error = "decoding failed: " + ErrorText(got);
-                return false;
-            }
+            if (got < 0) return; // EAGAIN, EOF, or a frame that cannot be decoded
             AddFrame(*FFrame);
             av_frame_unref(FFrame.get());
         }
@@ -146,6 +146,12 @@ private:
 
 bool ScanRecording(const QString &path, mlmix::TFile &file, QString &error) {
     av_log_set_level(AV_LOG_ERROR); // failures are reported through `error`
+    // A named pipe or a device would block the demuxer or never end.
+    if (!files::IsOpenableInput(path)) {
+        error = "cannot open " + path + ": " + (errno == EINVAL ? QString("not a regular file")
+                                                                : QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
     AVFormatContext *raw = nullptr;
     int rc = avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr);
     if (rc < 0) {
@@ -188,17 +194,29 @@ bool ScanRecording(const QString &path, mlmix::TFile &file, QString &error) {
     index.TypeCode = "video";
     DescribeStream(format.get(), stream, index);
     TScan scan(format.get(), stream, codec.get(), index);
-    while ((rc = av_read_frame(format.get(), packet.get())) >= 0) {
-        const bool ours = packet->stream_index == streamIndex;
-        const bool fed = !ours || scan.Feed(packet.get(), error);
-        av_packet_unref(packet.get());
-        if (!fed) return false;
+    int stalled = 0; // damaged reads in a row that got no further into the file
+    std::int64_t lastPosition = -1;
+    for (;;) {
+        rc = av_read_frame(format.get(), packet.get());
+        if (rc >= 0) {
+            if (packet->stream_index == streamIndex) scan.Feed(packet.get());
+            av_packet_unref(packet.get());
+            stalled = 0;
+            continue;
+        }
+        if (rc == AVERROR_EOF) break;
+        // Damage the demuxer resyncs over (lost sync bytes, a bad packet): read on, as long
+        // as every such read moves forward in the file.
+        const std::int64_t position = avio_tell(format->pb);
+        const bool recoverable = rc == AVERROR(EAGAIN) || rc == AVERROR_INVALIDDATA;
+        if (!recoverable || (position <= lastPosition && ++stalled > kMaxStalledReads)) {
+            if (recoverable || avio_feof(format->pb)) break; // the damage runs to the end
+            error = "reading " + path + " failed: " + ErrorText(rc);
+            return false;
+        }
+        lastPosition = std::max(lastPosition, position);
     }
-    if (rc != AVERROR_EOF) {
-        error = "reading " + path + " failed: " + ErrorText(rc);
-        return false;
-    }
-    if (!scan.Feed(nullptr, error)) return false;
+    scan.Feed(nullptr);
     if (index.Entries.empty()) {
         error = "no video frame of " + path + " could be decoded";
         return false;

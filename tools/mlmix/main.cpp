@@ -39,7 +39,8 @@ int main(int argc, char **argv) {
     mlmix::TFile file;
     QString error;
     if (!mlmix_index::ScanRecording(recording, file, error)) return Fail(error);
-    if (FAILED(mlmix::Save(indexPath, file))) return Fail("cannot write " + indexPath);
+    QString reason;
+    if (FAILED(mlmix::Save(indexPath, file, &reason))) return Fail("cannot write " + indexPath + ": " + reason);
 
     const auto &entries = file.Indexes.front().Entries;
     const auto iFrames = std::count_if(entries.begin(), entries.end(), [](const mlmix::TEntry &e) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +22,7 @@ mlmix::TFile SampleFile() {
         {0, true, true, true, 'I', 0, 564},
         {1, true, true, false, 'B', -400000, 0},
         {2, true, true, true, 'P', (std::int64_t(1) << 40) + 7, std::int64_t(5) << 32},
-        {3, false, false, false, 0, 0, 0},
+        {0, false, false, false, 0, 0, 0},
     };
     mlmix::TIndex second;
     second.TypeCode = "";
@@ -88,12 +89,25 @@ TEST(MlmixFormat, MalformedFilesGiveTheirResults) {
         {"unknown picture type", [](QByteArray &b) { b[FirstEntryAt() + 5] = 'X'; }, VFW_E_INVALID_FILE_FORMAT},
         {"unknown entry bits", [](QByteArray &b) { b[FirstEntryAt() + 4] = char(0x80); }, VFW_E_INVALID_FILE_FORMAT},
         {"trailing bytes", [](QByteArray &b) { b.append('\0'); }, VFW_E_INVALID_FILE_FORMAT},
+        // A value whose validity bit is clear must be 0, as the writer stores it.
+        {"offset without its bit", [](QByteArray &b) { b[FirstEntryAt() + 24 + 16] = 1; }, VFW_E_INVALID_FILE_FORMAT},
+        {"time without its bit", [](QByteArray &b) { b[FirstEntryAt() + 3 * 24 + 8] = 1; }, VFW_E_INVALID_FILE_FORMAT},
+        {"number without its bit", [](QByteArray &b) { b[FirstEntryAt() + 3 * 24] = 1; }, VFW_E_INVALID_FILE_FORMAT},
+        {"stream id without its bit", [](QByteArray &b) { Patch32(b, FirstEntryCountAt() - 8, 0xE0); },
+         VFW_E_INVALID_FILE_FORMAT},
     };
+    QTemporaryDir dir;
     for (const Case &c : cases) {
         QByteArray bytes = SampleBytes();
         c.damage(bytes);
         mlmix::TFile file;
         EXPECT_EQ(mlmix::Parse(bytes, file), c.expected) << c.name;
+        // Read from a file, the checks come before the parts they guard are read.
+        QFile damaged(dir.filePath("damaged.mlmix"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(bytes);
+        damaged.close();
+        EXPECT_EQ(mlmix::Load(damaged.fileName(), file), c.expected) << c.name << " from a file";
     }
 }
 
@@ -108,12 +122,30 @@ TEST(MlmixFormat, LoadReportsMissingAndUnreadableFiles) {
     empty.close();
     EXPECT_EQ(mlmix::Load(empty.fileName(), file), VFW_E_FILE_TOO_SHORT);
 
+    // Endless or blocking inputs are refused before any read.
+    const QString pipe = dir.filePath("pipe.mlmix");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(mlmix::Load(pipe, file), VFW_E_INVALID_FILE_FORMAT);
+    EXPECT_EQ(mlmix::Load("/dev/zero", file), VFW_E_INVALID_FILE_FORMAT);
+
     if (::geteuid() != 0) { // root reads any file
         const QString locked = dir.filePath("locked.mlmix");
         ASSERT_EQ(mlmix::Save(locked, SampleFile()), S_OK);
         QFile::setPermissions(locked, QFileDevice::WriteOwner);
         EXPECT_EQ(mlmix::Load(locked, file), STG_E_ACCESSDENIED);
     }
+}
+
+TEST(MlmixFormat, ValuesWithoutTheirFlagAreWrittenAsZero) {
+    mlmix::TFile file = SampleFile();
+    file.Indexes[0].Entries[3] = {7, false, false, false, 'P', 99, 1234};
+    file.Indexes[0].StreamId = {false, 0xE0};
+    QByteArray bytes;
+    ASSERT_EQ(mlmix::Serialize(file, bytes), S_OK);
+    mlmix::TFile read;
+    ASSERT_EQ(mlmix::Parse(bytes, read), S_OK);
+    EXPECT_EQ(read.Indexes[0].Entries[3], (mlmix::TEntry{0, false, false, false, 'P', 0, 0}));
+    EXPECT_EQ(read.Indexes[0].StreamId, mlmix::TStreamNumber{});
 }
 
 TEST(MlmixFormat, WriterRefusesWhatTheReaderWouldRefuse) {

@@ -2,15 +2,9 @@
 # Builds the compound-file reader fuzzer with clang in its own build folder and runs it.
 # Usage: tools/fuzz/storage/run.sh [seconds]   (default 300)
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../../.." && pwd)
-build="$root/build-fuzz-storage"
+. "$(dirname "$0")/../fuzz.sh"
 seconds=${1:-300}
-cmake -S "$root" -B "$build" -G Ninja -DPVR_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target storage_compound_fuzzer
-corpus="$build/storage-corpus"
-mkdir -p "$corpus"
+fuzz_build storage storage_compound_fuzzer
 # Seed: a minimal compound file built field by field.
 python3 - "$corpus/seed.stg" <<'PY'
 import struct, sys
@@ -33,5 +27,5 @@ open(sys.argv[1], 'wb').write(header.ljust(sector, b'\0') + fat + directory + mi
 PY
 # Leak detection is off: libgsf itself leaks a directory entry (under 100 bytes) on some
 # damaged directories, inside gsf_infile_msole_new, which is out of our reach.
-ASAN_OPTIONS=detect_leaks=0 "$build/tools/fuzz/storage/storage_compound_fuzzer" -max_total_time="$seconds" -max_len=65536 \
+ASAN_OPTIONS=detect_leaks=0 "$fuzzer" -max_total_time="$seconds" -max_len=65536 \
   -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 "$corpus"

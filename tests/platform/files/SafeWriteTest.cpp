@@ -1,0 +1,99 @@
+#include "FileLimit.h"
+#include "files/SafeWrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Contents(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void Put(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Nothing but the named files: no temporary file left beside a target.
+QStringList Entries(const QTemporaryDir &dir) {
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+}
+
+const QByteArray kOld(100, 'o');
+const QByteArray kNew(5000, 'n');
+
+TEST(SafeWrite, FailedWritesKeepTheOldFile) {
+    struct Case {
+        const char *name;
+        QString (*target)(const QTemporaryDir &);
+        bool limitSize;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"full disk", [](const QTemporaryDir &d) { return d.filePath("index"); }, true, "File too large"},
+        {"missing folder", [](const QTemporaryDir &d) { return d.filePath("none/index"); }, false,
+         "No such file or directory"},
+        {"folder", [](const QTemporaryDir &d) { return d.path(); }, false, "Is a directory"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        Put(dir.filePath("index"), kOld);
+        const QString target = c.target(dir);
+        QString error;
+        bool written = true;
+        {
+            const TFileSizeLimit limit(c.limitSize ? 1024 : RLIM_INFINITY);
+            written = files::ReplaceFile(target, kNew, error);
+        }
+        EXPECT_FALSE(written) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(Contents(dir.filePath("index")), kOld) << c.name;
+        EXPECT_EQ(Entries(dir), QStringList{"index"}) << c.name;
+    }
+}
+
+TEST(SafeWrite, DevicesAreWrittenInPlaceAndStayDevices) {
+    QString error;
+    EXPECT_FALSE(files::ReplaceFile("/dev/full", kNew, error));
+    EXPECT_EQ(error, "No space left on device");
+    EXPECT_TRUE(files::ReplaceFile("/dev/null", kNew, error)) << qPrintable(error);
+    for (const char *device : {"/dev/full", "/dev/null"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(device, &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << device;
+    }
+
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    EXPECT_FALSE(files::ReplaceFile(dir.filePath("pipe"), kNew, error)); // no reader: no wait
+    EXPECT_EQ(error, "No such device or address");
+}
+
+TEST(SafeWrite, ReplacementKeepsPermissionsAndFollowsLinks) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real");
+    Put(real, kOld);
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(real, dir.filePath("link")));
+    QString error;
+    ASSERT_TRUE(files::ReplaceFile(dir.filePath("link"), kNew, error)) << qPrintable(error);
+    EXPECT_EQ(Contents(real), kNew);
+    EXPECT_TRUE(QFileInfo(dir.filePath("link")).isSymLink());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    ASSERT_TRUE(files::ReplaceFile(dir.filePath("new"), "x", error)) << qPrintable(error);
+    EXPECT_EQ(Contents(dir.filePath("new")), "x");
+    EXPECT_EQ(Entries(dir), (QStringList{"link", "new", "real"}));
+}
+
+} // namespace
