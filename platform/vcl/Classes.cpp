@@ -51,6 +51,7 @@ void TComponent::Destroying()
 void TComponent::Free()
 {
     Destroying();
+    BeforeDestruction();
     delete this;
 }
 
@@ -59,7 +60,7 @@ void TComponent::DestroyComponents()
     while (!FComponents.empty()) {
         TComponent *c = FComponents.back();
         RemoveComponent(c);
-        delete c;
+        c->Free();
     }
 }
 

@@ -77,6 +77,9 @@ public:
 
     // Called by the loading scope once all stored properties of a form are set.
     virtual void Loaded();
+    // Called by Free (and by an owner freeing what it owns) while the whole object still
+    // exists, after the destroying flag is raised and before the destructors run.
+    virtual void BeforeDestruction() {}
     // Called before a form starts setting stored properties.
     void BeginLoading();
 

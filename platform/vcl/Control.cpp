@@ -1,10 +1,12 @@
 #include "Control.h"
 
 #include "ControlBridge.h"
+#include "Menus.h"
 #include "MessageEvent.h"
 #include "SysUtils.h"
 #include "WinControl.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QVariant>
 
@@ -41,10 +43,31 @@ Qt::CursorShape CursorShape(TCursor c)
 
 } // namespace
 
+void TSizeConstraints::Set(int &field, int value)
+{
+    value = std::max(value, 0);
+    if (field == value)
+        return;
+    field = value;
+    if (OnChange)
+        OnChange(nullptr);
+}
+
+void TSizeConstraints::Apply(int &width, int &height) const
+{
+    if (FMaxWidth > 0)
+        width = std::min(width, FMaxWidth);
+    if (FMaxHeight > 0)
+        height = std::min(height, FMaxHeight);
+    width = std::max(width, FMinWidth);
+    height = std::max(height, FMinHeight);
+}
+
 TControl::TControl(TComponent *AOwner, QWidget *handle)
     : TComponent(AOwner), FHandle(handle), FBridge(std::make_unique<TControlBridge>(this)),
-      FFont(std::make_unique<TFont>())
+      FFont(std::make_unique<TFont>()), FConstraints(std::make_unique<TSizeConstraints>())
 {
+    FConstraints->OnChange = [this](TObject *) { SetBounds(FLeft, FTop, FWidth, FHeight); };
     handle->setProperty(kControlProperty, QVariant::fromValue(static_cast<void *>(this)));
     handle->installEventFilter(FBridge.get());
     handle->setMouseTracking(true);
@@ -92,12 +115,84 @@ void TControl::WatchWidget(QWidget *w)
     w->setMouseTracking(true);
 }
 
+void TControl::BeforeDestruction()
+{
+    TComponent::BeforeDestruction();
+    DestroyHandle();
+}
+
+void TControl::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
+void TControl::SetPopupMenu(TPopupMenu *value)
+{
+    if (FPopupMenu == value)
+        return;
+    FPopupMenu = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
+TPopupMenu *TControl::NearestPopupMenu() const
+{
+    for (const TControl *c = this; c; c = c->Parent())
+        if (c->FPopupMenu)
+            return c->FPopupMenu;
+    return nullptr;
+}
+
+bool TControl::PopupContextMenu(const QPoint &at)
+{
+    TPopupMenu *menu = NearestPopupMenu();
+    if (!menu)
+        return false;
+    menu->SetPopupComponent(this);
+    menu->Popup(at.x(), at.y());
+    return true;
+}
+
+void TControl::HandleNeeded()
+{
+    if (FWindowCreated || !FHandle)
+        return;
+    if (FParent)
+        FParent->HandleNeeded();
+    if (!FWindowCreated)
+        CreateHandle();
+}
+
+void TControl::CreateHandle()
+{
+    FWindowCreated = true;
+    SendMessage(this, WM_CREATE, 0, 0);
+    if (auto *w = dynamic_cast<TWinControl *>(this))
+        w->NotifyChildren(&TControl::HandleNeeded);
+}
+
+void TControl::DestroyHandle()
+{
+    if (!FWindowCreated)
+        return;
+    if (auto *w = dynamic_cast<TWinControl *>(this))
+        w->NotifyChildren(&TControl::DestroyHandle);
+    SendMessage(this, WM_DESTROY, 0, 0);
+    SendMessage(this, WM_NCDESTROY, 0, 0);
+    FWindowCreated = false;
+}
+
 void TControl::SetParent(TWinControl *AParent)
 {
     if (AParent == FParent)
         return;
     if (AParent == this)
         throw Exception(QStringLiteral("Control '%1' cannot have itself as parent").arg(Name()));
+    // A control's window lives inside its parent's; a form keeps its own window.
+    if (FParent && !AParent && !IsWindow())
+        DestroyHandle();
     if (FParent)
         FParent->RemoveControl(this);
     if (AParent)
@@ -111,6 +206,8 @@ void TControl::SetParent(TWinControl *AParent)
     ParentColorChanged();
     UpdateAnchorRules();
     RequestAlign();
+    if (AParent && AParent->WindowCreated())
+        HandleNeeded();
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
@@ -127,6 +224,7 @@ void TControl::SetBoundsCore(int ALeft, int ATop, int AWidth, int AHeight, bool 
 {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
+    FConstraints->Apply(AWidth, AHeight);
     const bool moved = ALeft != FLeft || ATop != FTop;
     const bool sized = AWidth != FWidth || AHeight != FHeight;
     if (!moved && !sized) {
@@ -156,11 +254,12 @@ void TControl::ApplyGeometry()
     QWidget *w = FHandle.data();
     if (!w)
         return;
+    const int height = FHeight + NonClientHeight();
     if (IsWindow() && w->isWindow()) {
         w->move(FLeft, FTop);
-        w->resize(FWidth, FHeight);
+        w->resize(FWidth, height);
     } else {
-        w->setGeometry(FLeft, FTop, FWidth, FHeight);
+        w->setGeometry(FLeft, FTop, FWidth, height);
     }
 }
 
@@ -540,10 +639,20 @@ bool TControl::WidgetEvent(QWidget *watched, QEvent *event)
         // Only windows are resized from outside (by the user or the window manager).
         if (watched == FHandle.data() && IsWindow()) {
             const QSize s = watched->size();
-            if (s.width() != FWidth || s.height() != FHeight)
-                SetBoundsCore(FLeft, FTop, s.width(), s.height(), false);
+            const int height = s.height() - NonClientHeight();
+            if (s.width() != FWidth || height != FHeight)
+                SetBoundsCore(FLeft, FTop, s.width(), height, false);
         }
         break;
+    case QEvent::ContextMenu: {
+        const auto *e = static_cast<QContextMenuEvent *>(event);
+        // The context-menu key opens the menu from the key handling, on every platform.
+        if (e->reason() == QContextMenuEvent::Keyboard)
+            return NearestPopupMenu() != nullptr;
+        if (PopupContextMenu(e->globalPos()))
+            return true;
+        break;
+    }
     case QEvent::Move:
         if (watched == FHandle.data() && IsWindow() && watched->isWindow()) {
             const QPoint p = watched->pos();

@@ -25,6 +25,7 @@ namespace vcl {
 
 class TWinControl;
 class TControlBridge;
+class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -48,6 +49,31 @@ constexpr TCursor crSizeWE = -9;
 constexpr TCursor crHourGlass = -11;
 constexpr TCursor crNo = -18;
 constexpr TCursor crHandPoint = -21;
+
+// Window messages a control's WndProc receives when its window comes and goes.
+constexpr unsigned WM_CREATE = 0x0001;
+constexpr unsigned WM_DESTROY = 0x0002;
+constexpr unsigned WM_NCDESTROY = 0x0082;
+
+// Minimum and maximum width and height of a control; 0 means no limit.
+class TSizeConstraints {
+public:
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    int MaxWidth() const { return FMaxWidth; }
+    int MaxHeight() const { return FMaxHeight; }
+    void SetMinWidth(int value) { Set(FMinWidth, value); }
+    void SetMinHeight(int value) { Set(FMinHeight, value); }
+    void SetMaxWidth(int value) { Set(FMaxWidth, value); }
+    void SetMaxHeight(int value) { Set(FMaxHeight, value); }
+    // Brings a size within the limits.
+    void Apply(int &width, int &height) const;
+    TNotifyEvent OnChange;
+
+private:
+    void Set(int &field, int value);
+    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
 
 using TMouseEvent = std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject *Sender, TShiftState Shift, int X, int Y)>;
@@ -113,6 +139,22 @@ public:
     void SetShowHint(bool value);
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor value);
+    // Opened at the pointer by a right click or the context-menu key (the nearest parent's
+    // when the control has none).
+    TPopupMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu *value);
+    TSizeConstraints *Constraints() const { return FConstraints.get(); }
+    // Opens the nearest context menu at the screen point for this control; false when
+    // neither the control nor a parent has one.
+    bool PopupContextMenu(const QPoint &at);
+
+    // The control's window exists from the moment it is placed in a parent whose window
+    // exists (a form's when it is first shown) until it leaves that parent or is freed
+    // (by Free or its owner). Its WndProc then gets WM_CREATE, and WM_DESTROY followed by
+    // WM_NCDESTROY; CreateHandle and DestroyHandle are where subclasses hook in.
+    bool WindowCreated() const { return FWindowCreated; }
+    // Creates the window now (with its parents' and children's) if it does not exist yet.
+    void HandleNeeded();
 
     void BringToFront();
     void SendToBack();
@@ -141,9 +183,21 @@ public:
     virtual void WndProc(TMessage &Message) { (void)Message; }
 
     void Loaded() override;
+    void BeforeDestruction() override;
 
 protected:
     TControl(TComponent *AOwner, QWidget *handle);
+
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    // Base: marks the window created, then sends WM_CREATE.
+    virtual void CreateHandle();
+    // Base: destroys the children's windows, sends WM_DESTROY and WM_NCDESTROY, then marks
+    // the window gone. Does nothing when no window exists.
+    virtual void DestroyHandle();
+    // Height of what a window holds above its client area (a form's menu bar).
+    virtual int NonClientHeight() const { return 0; }
+    // Applies the bounds to the widget again (after the non-client area changed).
+    void ApplyGeometry();
 
     virtual void Click();
     virtual void DblClick();
@@ -186,7 +240,7 @@ protected:
     QString FText;
 
 private:
-    void ApplyGeometry();
+    TPopupMenu *NearestPopupMenu() const;
     void ApplyFont();
     void ApplyColor();
     bool HandleMouse(QWidget *watched, QEvent *event);
@@ -215,6 +269,9 @@ private:
     bool FShowHint = false;
     TCursor FCursor = crDefault;
     bool FLeftDown = false;
+    TPopupMenu *FPopupMenu = nullptr;
+    std::unique_ptr<TSizeConstraints> FConstraints;
+    bool FWindowCreated = false;
 
     friend class TWinControl;
 };

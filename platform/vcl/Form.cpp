@@ -1,12 +1,15 @@
 #include "Form.h"
 
+#include "ActnList.h"
 #include "Application.h"
+#include "Menus.h"
 #include "SysUtils.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QScreen>
 
 namespace vcl {
@@ -27,6 +30,11 @@ TForm::TForm(TComponent *AOwner) : TCustomControl(AOwner, new QWidget(nullptr, Q
     SetTabStop(false);
     SetBounds(0, 0, 320, 240);
     ApplyWindowFlags();
+    // The window manager keeps the window within the limits too.
+    Constraints()->OnChange = [this, clamp = Constraints()->OnChange](TObject *sender) {
+        clamp(sender);
+        ApplySizeLimits();
+    };
 }
 
 TForm::~TForm()
@@ -36,6 +44,99 @@ TForm::~TForm()
         FModalLoop->quit();
     if (OnDestroy)
         CallGuarded(this, [this] { OnDestroy(this); });
+}
+
+void TForm::SetMenu(TMainMenu *value)
+{
+    if (FMenu == value)
+        return;
+    if (FMenu && FMenu->MenuBar(Handle()))
+        FMenu->MenuBar(Handle())->hide();
+    FMenu = value;
+    if (value) {
+        value->FreeNotification(this);
+        if (!FClient) {
+            FClient = new QWidget(Handle());
+            FClient->show();
+            for (int i = 0; i < ControlCount(); ++i) {
+                QWidget *w = Controls(i)->Handle();
+                if (!w || w->parentWidget() != Handle())
+                    continue;
+                const bool hidden = w->isHidden();
+                w->setParent(FClient.data());
+                if (!hidden)
+                    w->show();
+            }
+        }
+        value->MenuBar(Handle())->show();
+    }
+    ApplyGeometry();
+    ApplySizeLimits();
+    LayOutMenu();
+}
+
+QWidget *TForm::ClientHandle() const
+{
+    return FClient ? FClient.data() : Handle();
+}
+
+int TForm::NonClientHeight() const
+{
+    if (!FMenu || !Handle())
+        return 0;
+    return FMenu->MenuBar(Handle())->sizeHint().height();
+}
+
+void TForm::LayOutMenu()
+{
+    const int bar = NonClientHeight();
+    if (FMenu)
+        FMenu->MenuBar(Handle())->setGeometry(0, 0, Width(), bar);
+    if (FClient)
+        FClient->setGeometry(0, bar, Width(), Height());
+}
+
+void TForm::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FMenu) {
+        FMenu = nullptr;
+        ApplyGeometry();
+        ApplySizeLimits();
+        LayOutMenu();
+    }
+}
+
+bool TForm::IsShortCut(TShortCut shortCut)
+{
+    if (shortCut == scNone)
+        return false;
+    if (FMenu && FMenu->IsShortCut(shortCut))
+        return true;
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto *list = dynamic_cast<TActionList *>(Components(i)); list && list->IsShortCut(shortCut))
+            return true;
+    return false;
+}
+
+void TForm::SetParent(TWinControl *AParent)
+{
+    TCustomControl::SetParent(AParent);
+    if (!AParent) {
+        ApplyWindowFlags();
+        ApplyGeometry();
+    }
+}
+
+void TForm::ShowFullScreen()
+{
+    auto *owner = dynamic_cast<TControl *>(Owner());
+    const TMonitor monitor = Screen->MonitorOf(owner ? owner : this);
+    SetBorderStyle(bsNone);
+    FPlaced = true;
+    SetBoundsRect(monitor.BoundsRect);
+    Show();
+    BringToFront();
 }
 
 void TForm::AfterConstruction()
@@ -93,6 +194,9 @@ void TForm::ApplyWindowFlags()
     case bsSizeToolWin: f = Qt::Tool; break;
     default: break;
     }
+    // A form placed in another control is a child window and keeps no window frame.
+    if (Parent())
+        return;
     if (w->windowFlags() != f) {
         const bool visible = w->isVisible();
         w->setWindowFlags(f);
@@ -107,18 +211,22 @@ void TForm::ApplySizeLimits()
     QWidget *w = Handle();
     if (!w)
         return;
+    const int bar = NonClientHeight();
     const bool fixed = AutoSize() || (FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin);
     if (fixed) {
-        w->setFixedSize(Width(), Height());
+        w->setFixedSize(Width(), Height() + bar);
     } else {
-        w->setMinimumSize(0, 0);
-        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const TSizeConstraints *c = Constraints();
+        w->setMinimumSize(c->MinWidth(), c->MinHeight() + (c->MinHeight() ? bar : 0));
+        w->setMaximumSize(c->MaxWidth() ? c->MaxWidth() : QWIDGETSIZE_MAX,
+                          c->MaxHeight() ? c->MaxHeight() + bar : QWIDGETSIZE_MAX);
     }
 }
 
 void TForm::BoundsChanged()
 {
     ApplySizeLimits();
+    LayOutMenu();
     TCustomControl::BoundsChanged();
 }
 
@@ -192,6 +300,7 @@ void TForm::PlaceOnScreen()
 
 void TForm::Show()
 {
+    HandleNeeded();
     PlaceOnScreen();
     // A window shown anew comes up in front; one already shown is brought there.
     if (Showing())

@@ -8,10 +8,13 @@
 
 #include "Button.h"
 #include "CustomControl.h"
+#include "Screen.h"
 
 class QEventLoop;
 
 namespace vcl {
+
+class TMainMenu;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
@@ -41,7 +44,20 @@ public:
     TWinControl *ActiveControl() const;
     void SetActiveControl(TWinControl *value);
 
+    // The menu bar above the client area; Width and Height stay the client area's.
+    TMainMenu *Menu() const { return FMenu; }
+    void SetMenu(TMainMenu *value);
+    // The monitor the form is on.
+    TMonitor Monitor() const { return Screen->MonitorOf(this); }
+    // A form given a parent becomes a child window of that control (a borderless, disabled
+    // form placed over a control, say); without a parent it is a window again.
+    void SetParent(TWinControl *AParent) override;
+    QWidget *ClientHandle() const override;
+
     void Show();
+    // Shows the form without a border over the whole monitor of its owner (of the owner's
+    // window when the owner is a control, else of the form) and brings it to the front.
+    void ShowFullScreen();
     // Shows the form modally and returns the ModalResult that closed it. Throws
     // Exception("Cannot make a visible window modal") for a visible form.
     TModalResult ShowModal();
@@ -66,6 +82,11 @@ public:
 
 protected:
     bool IsWindow() const override { return true; }
+    int NonClientHeight() const override;
+    // The menu's items and shortcuts, then the action lists the form owns, in creation
+    // order; the first item or action with the shortcut takes it.
+    bool IsShortCut(TShortCut shortCut) override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
     bool PreviewsKeys() const override { return FKeyPreview; }
     void Paint() override;
     QString GetText() const override { return FText; }
@@ -78,6 +99,7 @@ protected:
     virtual void DoHide();
 
 private:
+    void LayOutMenu();
     void ApplyWindowFlags();
     void ApplySizeLimits();
     void PlaceOnScreen();
@@ -92,6 +114,9 @@ private:
     bool FPlaced = false;
     QPointer<QWidget> FPendingFocus;
     QEventLoop *FModalLoop = nullptr;
+    TMainMenu *FMenu = nullptr;
+    // Holds the child controls below the menu bar once the form has a menu.
+    QPointer<QWidget> FClient;
 };
 
 // The form that holds control (the control itself when it is a form), or nullptr.

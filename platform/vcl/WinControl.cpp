@@ -1,8 +1,10 @@
 #include "WinControl.h"
 
+#include "Menus.h"
 #include "SysUtils.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <algorithm>
@@ -31,7 +33,7 @@ TWinControl::~TWinControl()
     while (!FControls.empty()) {
         TControl *c = FControls.back();
         RemoveControl(c);
-        delete c;
+        c->Free();
     }
 }
 
@@ -286,6 +288,18 @@ bool TWinControl::IsKeyTarget(QWidget *watched) const
     return TControl::FromHandle(fw) == this;
 }
 
+bool TWinControl::DispatchShortCut(TShortCut shortCut)
+{
+    // The context menus of the control and its parents first, then the nearest form.
+    for (TControl *c = this; c; c = c->Parent()) {
+        if (TPopupMenu *menu = c->PopupMenu(); menu && menu->IsShortCut(shortCut))
+            return true;
+        if (auto *w = dynamic_cast<TWinControl *>(c); w && w->IsWindow())
+            return w->IsShortCut(shortCut);
+    }
+    return false;
+}
+
 bool TWinControl::HandleKey(QWidget *watched, QKeyEvent *event)
 {
     if (FResendingKey || !IsKeyTarget(watched))
@@ -298,6 +312,9 @@ bool TWinControl::HandleKey(QWidget *watched, QKeyEvent *event)
 
     std::uint16_t key = VirtualKeyFromEvent(*event);
     const TShiftState shift = ShiftStateFromQt(event->modifiers());
+    // Shortcuts come before the control sees the key.
+    if (press && key != 0 && DispatchShortCut(ShortCut(key, shift)))
+        return true;
     // Windows sends no key-up for the repeats of a held key.
     if (key != 0 && (press || !event->isAutoRepeat())) {
         if (preview) {
@@ -307,6 +324,8 @@ bool TWinControl::HandleKey(QWidget *watched, QKeyEvent *event)
         }
         press ? KeyDown(key, shift) : KeyUp(key, shift);
         if (key == 0)
+            return true;
+        if (press && key == VK_APPS && PopupContextMenu(QCursor::pos()))
             return true;
     }
     if (!press || event->text().isEmpty())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Control.h"
+#include "ShortCuts.h"
 
 #include <vector>
 
@@ -60,6 +61,8 @@ protected:
     virtual void KeyPress(QChar &Key);
     virtual void DoEnter();
     virtual void DoExit();
+    // Runs what the shortcut stands for (a form's menu items and actions); true when it ran.
+    virtual bool IsShortCut(TShortCut shortCut) { (void)shortCut; return false; }
     // Whether this control sees keys before its focused descendants (forms).
     virtual bool PreviewsKeys() const { return false; }
     // The part of the client area aligned children share.
@@ -75,6 +78,7 @@ private:
     void NotifyChildren(void (TControl::*method)());
     bool IsKeyTarget(QWidget *watched) const;
     bool HandleKey(QWidget *watched, QKeyEvent *event);
+    bool DispatchShortCut(TShortCut shortCut);
     void FocusPolicyChanged();
 
     std::vector<TControl *> FControls;
