@@ -186,6 +186,11 @@ QByteArray TMemIniFile::Bytes() const
     return vcl::ToAnsi(text);
 }
 
+bool TMemIniFile::CanStore(const QString &Text) const
+{
+    return FEncoding != TIniEncoding::ieAnsi || vcl::FromAnsi(vcl::ToAnsi(Text)) == Text;
+}
+
 bool TMemIniFile::UpdateFile() const
 {
     // Written beside the old file and renamed over it, so a failed write leaves the old

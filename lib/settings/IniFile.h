@@ -41,6 +41,9 @@ public:
     void SetBytes(const QByteArray &Bytes);
     // The contents as the bytes of a file in Encoding().
     QByteArray Bytes() const;
+    // Whether Text comes back unchanged through Encoding(): always for UTF-8 and UTF-16,
+    // only for characters of the ANSI code page otherwise.
+    bool CanStore(const QString &Text) const;
     // Replaces the file on disk with Bytes(); false when it cannot be written.
     bool UpdateFile() const;
 

@@ -111,12 +111,23 @@ QString TimeFormat(const QLocale &locale, bool withMs)
 }
 
 // Qt cannot read back every locale's text (signs wrapped in direction marks, day-period
-// words holding blanks, digits outside the basic plane). Each text is therefore read back
-// as it is written; one that does not come back is written in the neutral form instead:
-// ISO dates, 24-hour times, C-locale numbers. Reading tries the locale, then that form.
+// words holding blanks, digits outside the basic plane), and a file's encoding cannot
+// hold every locale's characters. Each text is therefore read back as it is written and
+// offered to the caller's Fits; one that fails either is written in the neutral form.
 const QString kNeutralDate = QStringLiteral("yyyy-MM-dd");
 const QString kNeutralTime = QStringLiteral("HH:mm:ss");
 const QString kNeutralTimeMs = QStringLiteral("HH:mm:ss.zzz");
+
+bool Fit(const TTextFits &fits, const QString &text)
+{
+    return !fits || fits(text);
+}
+
+// Same value, and for zero the same sign: Qt prints negative zero as "0".
+bool SameFloat(double a, double b)
+{
+    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
+}
 
 std::optional<qint64> DayFromText(const QLocale &locale, const QString &text)
 {
@@ -142,21 +153,21 @@ std::optional<qint64> MsFromText(const QLocale &locale, const QString &text)
     return t.msecsSinceStartOfDay();
 }
 
-QString DayText(const QLocale &locale, qint64 day)
+QString DayText(const QLocale &locale, qint64 day, const TTextFits &fits)
 {
     const QDate date = kEpoch.addDays(day);
     const QString text = locale.toString(date, DateFormat(locale));
-    if (DayFromText(locale, text) == day)
+    if (Fit(fits, text) && DayFromText(locale, text) == day)
         return text;
     return QLocale::c().toString(date, kNeutralDate);
 }
 
-QString MsText(const QLocale &locale, qint64 ms)
+QString MsText(const QLocale &locale, qint64 ms, const TTextFits &fits)
 {
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
     const bool withMs = ms % 1000 != 0;
     const QString text = locale.toString(time, TimeFormat(locale, withMs));
-    if (MsFromText(locale, text) == ms)
+    if (Fit(fits, text) && MsFromText(locale, text) == ms)
         return text;
     return QLocale::c().toString(time, withMs ? kNeutralTimeMs : kNeutralTime);
 }
@@ -196,16 +207,19 @@ std::optional<int> IntegerFromText(const QString &Text)
     return v;
 }
 
-QString FloatToText(double Value)
+QString FloatToText(double Value, const TTextFits &Fits)
 {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    const QString text = locale.toString(Value, 'g', QLocale::FloatingPointShortest);
+    QString text = locale.toString(Value, 'g', QLocale::FloatingPointShortest);
+    if (Value == 0 && std::signbit(Value))
+        text = locale.negativeSign() + text;
     bool ok = false;
     const double back = locale.toDouble(text, &ok);
-    if (ok && (back == Value || (std::isnan(back) && std::isnan(Value))))
+    if (ok && SameFloat(back, Value) && Fit(Fits, text))
         return text;
-    return QLocale::c().toString(Value, 'g', QLocale::FloatingPointShortest);
+    return Value == 0 && std::signbit(Value) ? QStringLiteral("-0")
+                                             : QLocale::c().toString(Value, 'g', QLocale::FloatingPointShortest);
 }
 
 std::optional<double> FloatFromText(const QString &Text)
@@ -219,10 +233,10 @@ std::optional<double> FloatFromText(const QString &Text)
     return v;
 }
 
-QString DateToText(TDateTime Value)
+QString DateToText(TDateTime Value, const TTextFits &Fits)
 {
     const auto dt = Split(Value);
-    return dt ? DayText(QLocale(), dt->Day) : QString();
+    return dt ? DayText(QLocale(), dt->Day, Fits) : QString();
 }
 
 std::optional<TDateTime> DateFromText(const QString &Text)
@@ -233,10 +247,10 @@ std::optional<TDateTime> DateFromText(const QString &Text)
     return static_cast<double>(*day);
 }
 
-QString TimeToText(TDateTime Value)
+QString TimeToText(TDateTime Value, const TTextFits &Fits)
 {
     const auto dt = Split(Value);
-    return dt ? MsText(QLocale(), dt->Ms) : QString();
+    return dt ? MsText(QLocale(), dt->Ms, Fits) : QString();
 }
 
 std::optional<TDateTime> TimeFromText(const QString &Text)
@@ -247,15 +261,15 @@ std::optional<TDateTime> TimeFromText(const QString &Text)
     return Combine(0, *ms);
 }
 
-QString DateTimeToText(TDateTime Value)
+QString DateTimeToText(TDateTime Value, const TTextFits &Fits)
 {
     const auto dt = Split(Value);
     if (!dt)
         return QString();
     const QLocale locale;
-    QString text = DayText(locale, dt->Day);
+    QString text = DayText(locale, dt->Day, Fits);
     if (dt->Ms != 0)
-        text += u' ' + MsText(locale, dt->Ms);
+        text += u' ' + MsText(locale, dt->Ms, Fits);
     return text;
 }
 

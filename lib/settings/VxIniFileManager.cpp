@@ -244,7 +244,7 @@ double TVxIniFileManager::FloatValue(const QString &Section, const QString &Name
 
 void TVxIniFileManager::SetFloatValue(const QString &Section, const QString &Name, double Value)
 {
-    WriteValue(Section, Name, FloatToText(Value));
+    WriteValue(Section, Name, FloatToText(Value, FileFits()));
 }
 
 TDateTime TVxIniFileManager::DateValue(const QString &Section, const QString &Name) const
@@ -258,7 +258,7 @@ TDateTime TVxIniFileManager::DateValue(const QString &Section, const QString &Na
 
 void TVxIniFileManager::SetDateValue(const QString &Section, const QString &Name, TDateTime Value)
 {
-    WriteValue(Section, Name, DateToText(Value));
+    WriteValue(Section, Name, DateToText(Value, FileFits()));
 }
 
 TDateTime TVxIniFileManager::TimeValue(const QString &Section, const QString &Name) const
@@ -275,7 +275,7 @@ TDateTime TVxIniFileManager::TimeValue(const QString &Section, const QString &Na
 
 void TVxIniFileManager::SetTimeValue(const QString &Section, const QString &Name, TDateTime Value)
 {
-    WriteValue(Section, Name, TimeToText(Value));
+    WriteValue(Section, Name, TimeToText(Value, FileFits()));
 }
 
 TDateTime TVxIniFileManager::DateTimeValue(const QString &Section, const QString &Name) const
@@ -289,7 +289,7 @@ TDateTime TVxIniFileManager::DateTimeValue(const QString &Section, const QString
 
 void TVxIniFileManager::SetDateTimeValue(const QString &Section, const QString &Name, TDateTime Value)
 {
-    WriteValue(Section, Name, DateTimeToText(Value));
+    WriteValue(Section, Name, DateTimeToText(Value, FileFits()));
 }
 
 QString TVxIniFileManager::StringValue(const QString &Section, const QString &Name) const
@@ -431,9 +431,19 @@ void TVxIniFileManager::WriteValue(const QString &Section, const QString &Name, 
     TMemIniFile *file = ValueFile();
     if (!file)
         return;
+    // A line break would end the line in the file and read back as lines of their own.
+    for (const QString *text : {&Section, &Name, &Value})
+        if (text->contains(u'\r') || text->contains(u'\n'))
+            throw vcl::Exception(QStringLiteral("A line break cannot be stored in the settings file"));
     file->WriteString(Section, Name, Value);
     if (!FLazyWrite)
         file->UpdateFile();
+}
+
+TTextFits TVxIniFileManager::FileFits() const
+{
+    const TMemIniFile *file = ValueFile();
+    return [file](const QString &text) { return !file || file->CanStore(text); };
 }
 
 void TVxIniFileManager::CloseUnwritten()

@@ -71,6 +71,9 @@ public:
     TDateTime DateTimeValue(const QString &Section, const QString &Name) const;
     void SetDateTimeValue(const QString &Section, const QString &Name, TDateTime Value);
     QString StringValue(const QString &Section, const QString &Name) const;
+    // A value is stored as it is, so every setter refuses a section, name or value holding
+    // a line break (CR or LF) with "A line break cannot be stored in the settings file":
+    // the file would give it back as lines of their own.
     void SetStringValue(const QString &Section, const QString &Name, const QString &Value);
     // Writes the stored bytes into Value at its position; a memory stream keeps its
     // position, any other stream is advanced past them. Returns the byte count.
@@ -106,6 +109,8 @@ private:
     TMemIniFile *ValueFile() const;
     std::optional<QString> ReadValue(const QString &Section, const QString &Name) const;
     void WriteValue(const QString &Section, const QString &Name, const QString &Value);
+    // Whether a text fits the open file's encoding.
+    TTextFits FileFits() const;
     void CloseUnwritten();
 
     bool FCurrentUser = false;

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -244,6 +246,57 @@ TEST_F(SettingsManager, FloatsDatesAndTimesRoundTripThroughTheFile)
     EXPECT_EQ(Manager->DateTimeValue("V", "dt"), moment);
     EXPECT_EQ(Manager->DateTimeValue("V", "midnight"), 45000);
     EXPECT_EQ(Manager->StringValue("V", "s"), "spaced = text"); // the file trims values
+}
+
+TEST_F(SettingsManager, TypedValuesReadBackInEveryLocaleAndEncoding)
+{
+    // Locale texts the file's encoding cannot hold (Japanese times, Arabic digits, the
+    // Swedish minus sign in an ANSI file) must still come back.
+    const TDateTime moment = 45000 + 45296789 / 86400000.0;
+    const double floats[] = {-0.0, 0.1 + 0.2, -1234567.891, 1e300, -2.5e-300};
+    const struct {
+        const char *name;
+        QByteArray bom;
+    } encodings[] = {{"ANSI", ""}, {"UTF-8", "\xEF\xBB\xBF"}, {"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}};
+    const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    for (const auto &encoding : encodings) {
+        for (const QLocale &locale : locales) {
+            QLocale::setDefault(locale);
+            const std::string where = encoding.name + (" " + locale.name().toStdString());
+            OpenWith(encoding.bom);
+            for (size_t i = 0; i < std::size(floats); ++i)
+                Manager->SetFloatValue("V", "f" + QString::number(i), floats[i]);
+            Manager->SetDateValue("V", "d", moment);
+            Manager->SetTimeValue("V", "t", moment);
+            Manager->SetDateTimeValue("V", "dt", moment);
+            ASSERT_TRUE(Manager->UpdateFile()) << where;
+            ASSERT_TRUE(Manager->OpenIniFile()) << where;
+            for (size_t i = 0; i < std::size(floats); ++i) {
+                const double back = Manager->FloatValue("V", "f" + QString::number(i));
+                EXPECT_EQ(back, floats[i]) << where;
+                EXPECT_EQ(std::signbit(back), std::signbit(floats[i])) << where;
+            }
+            EXPECT_EQ(Manager->DateValue("V", "d"), 45000) << where;
+            EXPECT_EQ(Manager->TimeValue("V", "t"), 45296789 / 86400000.0) << where;
+            EXPECT_EQ(Manager->DateTimeValue("V", "dt"), moment) << where;
+        }
+    }
+}
+
+TEST_F(SettingsManager, LineBreaksAreRefusedAndNothingIsWritten)
+{
+    OpenWith("[V]\r\ns=old\r\n");
+    Manager->SetLazyWrite(false);
+    const QByteArray before = FileBytes(File());
+    for (const auto &[section, name, value] : {std::tuple{"V", "s", "two\r\nlines"}, std::tuple{"V", "s", "cr\r"},
+                                               std::tuple{"V", "s\nt", "x"}, std::tuple{"V\n[W]", "s", "x"}}) {
+        EXPECT_EQ(MessageOf([&] { Manager->SetStringValue(section, name, value); }),
+                  "A line break cannot be stored in the settings file")
+            << value;
+    }
+    EXPECT_EQ(Manager->StringValue("V", "s"), "old");
+    EXPECT_EQ(FileBytes(File()), before);
 }
 
 TEST_F(SettingsManager, MissingOrBadValuesGiveTheirDefaults)
