@@ -152,7 +152,7 @@ QString TVxFolderKeyframePuller::IndexNameFor(const QString &Filename) const
     return QFileInfo::exists(name) ? name : QString();
 }
 
-bool TVxFolderKeyframePuller::GetKeyFrame(const QString &Filename, qint64 FramePosition, vcl::TBitmap *&Bitmap)
+TThreadSafeGraph *TVxFolderKeyframePuller::GraphFor(const QString &Filename)
 {
     TCritSecLock lock(FLock);
     TThreadSafeGraph *current = Graph.load();
@@ -169,7 +169,14 @@ bool TVxFolderKeyframePuller::GetKeyFrame(const QString &Filename, qint64 FrameP
         if (OnGraphBuilt)
             OnGraphBuilt(this);
     }
-    if (!current->GraphBuilder())
+    return current->GraphBuilder() ? current : nullptr;
+}
+
+bool TVxFolderKeyframePuller::GetKeyFrame(const QString &Filename, qint64 FramePosition, vcl::TBitmap *&Bitmap)
+{
+    TCritSecLock lock(FLock);
+    TThreadSafeGraph *current = GraphFor(Filename);
+    if (!current)
         return false;
 
     TCritSecLock graphLock(*current);

@@ -35,6 +35,7 @@
 #include <vector>
 
 class TKeyThread;
+class TThreadSafeGraph;
 
 // The workers a component has started that have not yet freed themselves.
 struct TKeyWorkers {
@@ -70,6 +71,11 @@ public:
     // Grabs one file on the calling thread into Bitmap (created when none), stretched to
     // Width x Height; false when the file gives no frame.
     bool GetKeyFrame(const QString &Filename, qint64 FramePosition, vcl::TBitmap *&Bitmap);
+    // The current extraction graph when it is this component's graph of Filename, else a
+    // new one built on the calling thread; none when the file gives no graph. GetKeyFrame
+    // grabs through it, so a caller that first reads the graph (duration, frame size)
+    // opens the file once.
+    TThreadSafeGraph *GraphFor(const QString &Filename);
     // Creates a filter by class identifier; notes on failure go to the debug text.
     ComPtr<IBaseFilter> CreateFilter(const GUID &aGUID, const QString &aName);
 

@@ -3,6 +3,8 @@
 #include "SampleDecoding.h"
 #include "filters/ffmpeg/StreamFormat.h"
 
+#include <atomic>
+
 extern "C" {
 #include <libavutil/imgutils.h>
 }
@@ -22,11 +24,20 @@ HRESULT TVideoDecoder::CheckInputType(const TMediaType &type)
     return S_OK;
 }
 
+namespace {
+
+std::atomic<TVideoThreading> gThreading{TVideoThreading::Playback};
+
+} // namespace
+
+void SetVideoThreading(TVideoThreading threading) { gThreading.store(threading); }
+
 HRESULT TVideoDecoder::OnInputConnected(const TMediaType &type)
 {
     ff::CodecParametersPtr p = ff::ParseStreamFormat(type, &FFrameRate);
     std::string error;
-    if (!p || !FDecoder.Open(p.get(), 0, &error))
+    const bool playback = gThreading.load() == TVideoThreading::Playback;
+    if (!p || !FDecoder.Open(p.get(), playback ? 0 : 1, &error, playback))
         return VFW_E_TYPE_NOT_ACCEPTED;
     FWidth = p->width;
     FHeight = p->height;

@@ -10,6 +10,15 @@
 
 PVR_DEFINE_GUID(CLSID_StockVideoDecoder, "{F4332727-06A5-42CB-90D3-74C110A89C77}");
 
+// How the video decoders of this process use threads, chosen before graphs are built.
+// Playback wants throughput: frame threads on every processor. A program that decodes a
+// few pictures to keep one (a thumbnail) wants one thread: frame threads would decode
+// pictures past the one it keeps and hold a full-size picture each, and slice threads
+// gain nothing measurable on a handful of pictures. Programs that make many thumbnails
+// at once run one decoder per worker instead.
+enum class TVideoThreading { Playback, SinglePicture };
+void SetVideoThreading(TVideoThreading threading);
+
 class TVideoDecoder : public TTransformFilter {
 public:
     TVideoDecoder();

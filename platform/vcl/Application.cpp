@@ -16,16 +16,10 @@ char *gDefaultArgv[] = {gDefaultName, nullptr};
 
 TApplication *Application = &gApplication;
 
-void CallGuarded(TObject *Sender, const std::function<void()> &f)
+TApplication::TApplication() : TComponent(nullptr)
 {
-    try {
-        f();
-    } catch (...) {
-        Application->HandleException(Sender);
-    }
+    SetGuardedHandler([](TObject *Sender) { Application->HandleException(Sender); });
 }
-
-TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication()
 {

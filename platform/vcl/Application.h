@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Form.h"
+#include "Guarded.h"
 #include "SysUtils.h"
 
 #include <functional>
@@ -69,10 +70,5 @@ private:
 };
 
 extern TApplication *Application;
-
-// Runs f, reporting an exception it raises through Application->HandleException. Used
-// wherever Qt calls into the controls (signals, timers), since exceptions must not
-// cross Qt's event dispatch.
-void CallGuarded(TObject *Sender, const std::function<void()> &f);
 
 } // namespace vcl

@@ -1,6 +1,6 @@
 #include "Thread.h"
 
-#include "Application.h"
+#include "Guarded.h"
 
 #include <QCoreApplication>
 #include <QThread>

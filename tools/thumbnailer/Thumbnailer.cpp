@@ -21,13 +21,14 @@ struct TProbe {
     int Width = 0, Height = 0;
 };
 
-// Builds an extraction graph for the file (without grabbing) and reads what it tells.
+// Builds the puller's extraction graph for the file (the grab then reuses it) and reads
+// what it tells.
 bool Probe(TVxFolderKeyframePuller &puller, const QString &file, TProbe &probe)
 {
-    TThreadSafeGraph graph(&puller, file, QString(), puller.MpegCodecSet());
-    IGraphBuilder *builder = graph.GraphBuilder();
-    if (!builder)
+    TThreadSafeGraph *graph = puller.GraphFor(file);
+    if (!graph)
         return false;
+    IGraphBuilder *builder = graph->GraphBuilder();
     if (ComPtr<IMediaSeeking> seeking = ComPtr<IGraphBuilder>(builder).As<IMediaSeeking>())
         seeking->GetDuration(&probe.Duration);
     ComPtr<IBaseFilter> grabberFilter;
@@ -44,6 +45,19 @@ bool Probe(TVxFolderKeyframePuller &puller, const QString &file, TProbe &probe)
         probe.Height = std::abs(header->biHeight);
     }
     return probe.Width > 0 && probe.Height > 0;
+}
+
+TTimeFormat TimeFormatOf(TPositionUnit unit)
+{
+    switch (unit) {
+    case TPositionUnit::Milliseconds:
+        return tfMilliSec;
+    case TPositionUnit::Frames:
+        return tfFrames;
+    case TPositionUnit::Percent:
+        break;
+    }
+    return tfMediaTime;
 }
 
 } // namespace
@@ -68,7 +82,8 @@ void ThumbnailSize(const TOptions &options, int frameWidth, int frameHeight, int
 bool MakeThumbnail(const TOptions &options, QString &error)
 {
     TVxFolderKeyframePuller puller(nullptr);
-    puller.SetTimeFormat(tfMediaTime);
+    // The graph is built in the time format it seeks in, so that comes first.
+    puller.SetTimeFormat(TimeFormatOf(options.Unit));
     TProbe probe;
     if (!Probe(puller, options.Input, probe)) {
         error = QStringLiteral("%1: no video this program can decode").arg(options.Input);
@@ -79,22 +94,11 @@ bool MakeThumbnail(const TOptions &options, QString &error)
     puller.SetWidth(std::uint32_t(width));
     puller.SetHeight(std::uint32_t(height));
 
-    qint64 position = 0;
-    switch (options.Unit) {
-    case TPositionUnit::Percent: {
+    qint64 position = qint64(options.Position);
+    if (options.Unit == TPositionUnit::Percent) {
         // Half a second before the end at most, so 100% still finds a frame.
         const LONGLONG last = std::max<LONGLONG>(0, probe.Duration - 5000000);
         position = std::min<LONGLONG>(last, LONGLONG(double(probe.Duration) * options.Position / 100));
-        break;
-    }
-    case TPositionUnit::Milliseconds:
-        puller.SetTimeFormat(tfMilliSec);
-        position = qint64(options.Position);
-        break;
-    case TPositionUnit::Frames:
-        puller.SetTimeFormat(tfFrames);
-        position = qint64(options.Position);
-        break;
     }
 
     vcl::TBitmap *bitmap = nullptr;

@@ -6,15 +6,16 @@
 #include "graph/VxDecoderChooser.h"
 #include "graph/mpgConfInt.h"
 
-#include <QGuiApplication>
+#include "filters/VideoDecoder.h"
+
+#include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    // File managers run thumbnailers without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Pictures are drawn and written without a display or window system, so no platform
+    // plugin is loaded: file managers run thumbnailers without a display.
+    QCoreApplication app(argc, argv);
     QString error;
     const std::optional<thumbnailer::TOptions> options = thumbnailer::ParseOptions(app.arguments().mid(1), error);
     if (!options) {
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(thumbnailer::UsageText()), stdout);
         return 0;
     }
+    SetVideoThreading(TVideoThreading::SinglePicture);
     TBuiltInConfigLibrary library;
     CheckFiltersPresent(filterSetsIndex, filterSetsNoIndex);
     if (!thumbnailer::MakeThumbnail(*options, error)) {

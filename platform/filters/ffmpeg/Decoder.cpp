@@ -2,7 +2,7 @@
 
 namespace ff {
 
-bool Decoder::Open(const AVCodecParameters *parameters, int threads, std::string *error)
+bool Decoder::Open(const AVCodecParameters *parameters, int threads, std::string *error, bool frameThreads)
 {
     const AVCodec *codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec) {
@@ -22,7 +22,7 @@ bool Decoder::Open(const AVCodecParameters *parameters, int threads, std::string
     // Timestamps reach the decoder in 100-ns units.
     context->pkt_timebase = AVRational{1, 10000000};
     context->thread_count = threads;
-    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    context->thread_type = frameThreads ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     rc = avcodec_open2(context.get(), codec, nullptr);
     if (rc < 0) {
         *error = ErrorText(rc);

@@ -15,8 +15,10 @@ public:
     Decoder(const Decoder &) = delete;
     Decoder &operator=(const Decoder &) = delete;
 
-    // Opens a decoder for `parameters`; `threads` 0 lets FFmpeg choose.
-    bool Open(const AVCodecParameters *parameters, int threads, std::string *error);
+    // Opens a decoder for `parameters`; `threads` 0 lets FFmpeg choose. Frame threads
+    // decode several pictures at once, each ahead of the last one out; without them the
+    // threads share the work of one picture (slices).
+    bool Open(const AVCodecParameters *parameters, int threads, std::string *error, bool frameThreads = true);
     void Close() { FContext.reset(); }
     bool IsOpen() const { return FContext != nullptr; }
     const AVCodecContext *Context() const { return FContext.get(); }
