@@ -5,6 +5,7 @@
 #include "MessageEvent.h"
 #include "SysUtils.h"
 #include "WinControl.h"
+#include "WindowTarget.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -88,6 +89,7 @@ TControl::TControl(TComponent *AOwner, QWidget *handle)
 TControl::~TControl()
 {
     UnregisterMessageTarget(this);
+    RetireWindowTarget(this);
     Destroying();
     if (FParent)
         FParent->RemoveControl(this);
@@ -161,16 +163,18 @@ void TControl::HandleNeeded()
         return;
     if (FParent)
         FParent->HandleNeeded();
-    if (!FWindowCreated)
-        CreateHandle();
+    if (FWindowCreated)
+        return;
+    CreateHandle();
+    // The children's windows follow once this one is complete.
+    if (auto *w = dynamic_cast<TWinControl *>(this))
+        w->NotifyChildren(&TControl::HandleNeeded);
 }
 
 void TControl::CreateHandle()
 {
     FWindowCreated = true;
     SendMessage(this, WM_CREATE, 0, 0);
-    if (auto *w = dynamic_cast<TWinControl *>(this))
-        w->NotifyChildren(&TControl::HandleNeeded);
 }
 
 void TControl::DestroyHandle()

@@ -189,7 +189,8 @@ protected:
     TControl(TComponent *AOwner, QWidget *handle);
 
     void Notification(TComponent *AComponent, TOperation Operation) override;
-    // Base: marks the window created, then sends WM_CREATE.
+    // Base: marks the window created, then sends WM_CREATE; the children's windows are
+    // created after it returns.
     virtual void CreateHandle();
     // Base: destroys the children's windows, sends WM_DESTROY and WM_NCDESTROY, then marks
     // the window gone. Does nothing when no window exists.

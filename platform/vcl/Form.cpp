@@ -284,6 +284,9 @@ void TForm::PlaceOnScreen()
     if (FPlaced)
         return;
     FPlaced = true;
+    // A form inside another control stays where it was put.
+    if (Parent())
+        return;
     QRect area;
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
         if (QScreen *s = QGuiApplication::primaryScreen())
