@@ -182,13 +182,14 @@ QString TVxDiskID::GetDvdID(QChar DriveLetter)
     if (!drives::DriveReady(DriveLetter) || DriveIndex(DriveLetter) < 0)
         return {};
     drives::TDriveFile file;
-    if (!file.Open(DriveLetter, QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")))
+    if (!file.Open(DriveLetter, QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) || file.Size() > kMaxIfoBytes)
         return {};
     QByteArray buffer;
     for (;;) {
         char block[kDvdReadBlock];
         const qint64 got = file.Read(block, kDvdReadBlock);
-        if (got < 0)
+        // The size is checked again as the file is read, since it may grow meanwhile.
+        if (got < 0 || buffer.size() + got > kMaxIfoBytes)
             return {};
         buffer.append(block, got);
         if (got < kDvdReadBlock)

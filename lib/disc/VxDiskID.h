@@ -52,6 +52,10 @@ struct TCdRoms {
     std::array<TCdRom, 26> CdRom; // in drive-letter order
 };
 
+// The largest VIDEO_TS.IFO a DVD ID is computed from: the file of a real disc is a few
+// hundred kilobytes at most, and a larger one is read whole into memory.
+constexpr qint64 kMaxIfoBytes = 4 << 20;
+
 enum TDiskType { dtAudioCD, dtDVD };
 // Number of hexadecimal digits of a DVD ID.
 enum TDvdIDLen { dl8, dl16, dl24, dl32 };
@@ -73,7 +77,8 @@ public:
     QString GetCDID(QChar DriveLetter);
     // "ID tracks start-frame... lead-out-seconds"; empty when GetCDID is empty.
     QString GetCDDBID(QChar DriveLetter);
-    // The DVD ID, 8 to 32 digits by DvdIDLength; empty when it cannot be computed.
+    // The DVD ID, 8 to 32 digits by DvdIDLength; empty when it cannot be computed, or the
+    // IFO file is larger than kMaxIfoBytes.
     QString GetDvdID(QChar DriveLetter);
 
     TDiskType DiskType() const { return FDiskType; }

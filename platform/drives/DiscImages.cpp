@@ -1,13 +1,18 @@
 #include "DiscImages.h"
 
 #include "LinuxDrives.h"
+#include "files/ReadableFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cdio/cdio.h>
 #include <cdio/iso9660.h>
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace drives::detail {
@@ -15,15 +20,66 @@ namespace drives::detail {
 void TCdioCloser::operator()(CdIo_t *p) const { cdio_destroy(p); }
 void TIsoCloser::operator()(iso9660_t *p) const { iso9660_close(p); }
 
+namespace {
+
+// A cue sheet is a few kilobytes of text; anything far larger is no cue sheet.
+constexpr qint64 kMaxCueBytes = 1 << 20;
+
+// The name of a FILE line ("FILE "a b.bin" BINARY", "FILE a.bin WAVE"), or nothing.
+std::optional<QByteArray> FileLineName(QByteArray line)
+{
+    line = line.trimmed();
+    if (line.size() < 5 || qstrnicmp(line.constData(), "FILE", 4) != 0 || (line[4] != ' ' && line[4] != '\t'))
+        return std::nullopt;
+    QByteArray rest = line.sliced(4).trimmed();
+    if (rest.startsWith('"')) {
+        const qsizetype close = rest.indexOf('"', 1);
+        return close > 0 ? rest.sliced(1, close - 1) : QByteArray();
+    }
+    const qsizetype blank = rest.lastIndexOf(' ');
+    return blank > 0 ? rest.first(blank).trimmed() : rest;
+}
+
+// True when the cue sheet is a regular file and every file it names is one too. The
+// image driver would wait forever on a named pipe and take a missing or unreadable data
+// file for an empty one, giving a table of contents of a disc that is not there.
+bool CueFilesReadable(const QString &cuePath)
+{
+    const int fd = files::OpenInput(cuePath);
+    if (fd < 0)
+        return false;
+    QFile cue;
+    if (!cue.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    if (cue.size() > kMaxCueBytes)
+        return false;
+    const QDir folder = QFileInfo(cuePath).absoluteDir();
+    for (const QByteArray &line : cue.readAll().split('\n')) {
+        const std::optional<QByteArray> name = FileLineName(line);
+        if (name && (name->isEmpty() || !files::IsOpenableInput(folder.filePath(QFile::decodeName(*name)))))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TCdioPtr OpenCueImage(const QString &cuePath)
 {
     QuietCdio();
+    if (!CueFilesReadable(cuePath))
+        return nullptr;
     return TCdioPtr(cdio_open(QFile::encodeName(cuePath).constData(), DRIVER_BINCUE));
 }
 
 TIsoPtr OpenIsoVolume(const QString &path)
 {
     QuietCdio();
+    // A named pipe would block the reader; a disc device is a block device.
+    if (!files::IsOpenableInput(path, files::TInputKinds::RegularFilesAndBlockDevices))
+        return nullptr;
     TIsoPtr iso(iso9660_open(QFile::encodeName(path).constData()));
     iso9660_pvd_t pvd;
     if (iso && !iso9660_ifs_read_pvd(iso.get(), &pvd))

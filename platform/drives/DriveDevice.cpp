@@ -17,6 +17,9 @@ constexpr uint8_t kInquiry = 0x12;
 constexpr int kFrameOffset = 150; // track 1 begins two seconds into the disc
 constexpr int kIsoSectorSize = 2048;
 
+// Addresses a table of contents can hold: minutes are one byte.
+bool FitsMsf(long lba) { return lba >= 0 && lba < 256 * 60 * 75; }
+
 void PutMsf(uint8_t *descriptor, long lba)
 {
     descriptor[4] = 0;
@@ -178,7 +181,7 @@ TDriveError TDriveDevice::CdioToc(uint8_t *data, int dataLength) const
     for (track_t t = first; t <= last; ++t, ++index) {
         const lba_t lba = cdio_get_track_lba(cdio, t);
         const track_format_t format = cdio_get_track_format(cdio, t);
-        if (lba == CDIO_INVALID_LBA || format == TRACK_FORMAT_ERROR)
+        if (lba == CDIO_INVALID_LBA || !FitsMsf(lba) || format == TRACK_FORMAT_ERROR)
             return TDriveError::deIoDevice;
         // Control nibble: 8 four channels, 4 data, 2 copying permitted, 1 pre-emphasis.
         uint8_t control = 0;
@@ -193,7 +196,7 @@ TDriveError TDriveDevice::CdioToc(uint8_t *data, int dataLength) const
         PutDescriptor(data, index, control, t, lba);
     }
     const lba_t leadOut = cdio_get_track_lba(cdio, CDIO_CDROM_LEADOUT_TRACK);
-    if (leadOut == CDIO_INVALID_LBA)
+    if (leadOut == CDIO_INVALID_LBA || !FitsMsf(leadOut))
         return TDriveError::deIoDevice;
     PutDescriptor(data, index, 0, CDIO_CDROM_LEADOUT_TRACK, leadOut);
     return TDriveError::deNone;
@@ -204,6 +207,8 @@ TDriveError TDriveDevice::IsoToc(uint8_t *data, int dataLength) const
     const qint64 sectors = QFileInfo(FPath).size() / kIsoSectorSize;
     if (!FitsToc(1, dataLength))
         return TDriveError::deFailed;
+    if (!FitsMsf(static_cast<long>(sectors) + kFrameOffset))
+        return TDriveError::deIoDevice;
     PutHeader(data, 1, 1);
     PutDescriptor(data, 0, 0x4, 1, kFrameOffset);
     PutDescriptor(data, 1, 0x4, CDIO_CDROM_LEADOUT_TRACK, static_cast<long>(sectors) + kFrameOffset);

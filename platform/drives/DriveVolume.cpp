@@ -2,10 +2,12 @@
 
 #include "DriveNamespace.h"
 #include "LinuxDrives.h"
+#include "files/ReadableFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <unistd.h>
 
 namespace drives {
 
@@ -94,11 +96,15 @@ bool TDriveFile::Open(QChar letter, const QString &path)
     const QString volume = MountedVolume(letter);
     if (!volume.isEmpty()) {
         const QString host = ResolveNoCase(volume, parts);
-        if (host.isEmpty() || !QFileInfo(host).isFile())
+        // Only a regular file: a named pipe in its place would block the first read.
+        const int fd = host.isEmpty() ? -1 : files::OpenInput(host);
+        if (fd < 0)
             return false;
-        auto file = std::make_unique<QFile>(host);
-        if (!file->open(QIODevice::ReadOnly))
+        auto file = std::make_unique<QFile>();
+        if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             return false;
+        }
         FHost = std::move(file);
         return true;
     }

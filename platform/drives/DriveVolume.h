@@ -33,7 +33,8 @@ public:
     TDriveFile &operator=(const TDriveFile &) = delete;
 
     // path is relative to the drive's root, '/' or '\' separated, compared without case
-    // (as lettered drives are); false when the drive or the file is missing.
+    // (as lettered drives are); false when the drive or the file is missing, or the file
+    // is no regular file (a named pipe would block the first read).
     bool Open(QChar letter, const QString &path);
     qint64 Size() const;
     // Up to max bytes from the current position: the count read, 0 at the end, -1 on error.

@@ -9,6 +9,7 @@
 // (disc ID, track count, track starts in frames, length in seconds) or, with --dvd, the DVD ID.
 #include "disc/VxDiskID.h"
 #include "drives/DriveNamespace.h"
+#include "drives/DriveVolume.h"
 #include "vcl/SysUtils.h"
 
 #include <QCommandLineParser>
@@ -54,6 +55,21 @@ QChar FirstOpticalDrive()
             return letter;
     Fail(QStringLiteral("this machine has no optical drive; name a disc image or folder"));
     return QChar();
+}
+
+// Why a DVD in the drive got no ID.
+QString DvdFailure(QChar letter)
+{
+    const QString drive = QString(letter.toUpper()) + QLatin1Char(':');
+    drives::TDriveFile ifo;
+    if (!ifo.Open(letter, QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")))
+        return QStringLiteral("no VIDEO_TS/VIDEO_TS.IFO on a DVD in drive %1").arg(drive);
+    if (ifo.Size() > kMaxIfoBytes)
+        return QStringLiteral("VIDEO_TS/VIDEO_TS.IFO in drive %1 is %2 bytes; an IFO file is at most %3 bytes")
+            .arg(drive)
+            .arg(ifo.Size())
+            .arg(kMaxIfoBytes);
+    return QStringLiteral("VIDEO_TS/VIDEO_TS.IFO in drive %1 cannot be read").arg(drive);
 }
 
 void ListDrives(TVxDiskID &diskId)
@@ -115,7 +131,7 @@ int main(int argc, char **argv)
         }
         QString text = parser.isSet(dvd) ? diskId->GetDvdID(letter) : diskId->GetCDDBID(letter);
         if (text.isEmpty())
-            Fail(parser.isSet(dvd) ? QStringLiteral("no VIDEO_TS/VIDEO_TS.IFO on a DVD in drive %1:").arg(letter.toUpper())
+            Fail(parser.isSet(dvd) ? DvdFailure(letter)
                                    : QStringLiteral("no CD table of contents could be read from drive %1:").arg(letter.toUpper()));
         if (parser.isSet(lower))
             text = text.left(8).toLower() + text.mid(8);

@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "DiscFixtures.h"
@@ -327,4 +329,68 @@ TEST(VxDiskID, DvdIdNeedsTheIfoFile)
     ScopedDrive dvd(dir.path() + QStringLiteral("/DVD"));
     TForm form(dtDVD);
     EXPECT_EQ(form.DiskID->GetDvdID(dvd.Letter()), QString());
+}
+
+TEST(VxDiskID, ImpossibleOrUnreadableTablesOfContentsGetNoId)
+{
+    // Each cue sheet (after its FILE line) over a bin of the given sectors; a bin of -1
+    // sectors is a named pipe, which the image driver would wait on forever. Sheets whose
+    // files cannot be read are refused already as a drive.
+    const struct { const char *name; QByteArray tracks; qint64 sectors; } cases[] = {
+        {"empty bin", "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", 0},
+        {"track after the end of the bin", "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:10:00\n", 100},
+        {"index at 999 minutes", "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 999:00:00\n", 1000},
+        {"starts that decrease",
+         "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\nTRACK 03 AUDIO\nINDEX 01 00:30:00\n", 10000},
+        {"second FILE missing", "TRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"gone.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+         1000},
+        {"300 minutes, past what an address holds", "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", 300 * 60 * 75},
+        {"bin is a named pipe", "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString cue = MakeCue(dir.path(), c.tracks, std::max<qint64>(c.sectors, 0));
+        if (c.sectors < 0) {
+            const QString bin = dir.filePath(QStringLiteral("cd.bin"));
+            ASSERT_TRUE(QFile::remove(bin));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(bin).constData(), 0600), 0);
+        }
+        const bool readable = c.sectors >= 0 && !c.tracks.contains("gone.bin");
+        if (!readable) {
+            EXPECT_EQ(ErrorOf([&] { drives::RegisterVirtualDrive(cue); }),
+                      QStringLiteral("Cannot read the cue sheet or its bin file: ") + cue);
+            continue;
+        }
+        ScopedDrive cd(cue);
+        TForm form;
+        TCdToc toc;
+        EXPECT_FALSE(form.DiskID->ReadCdTOC(cd.Letter(), toc));
+        EXPECT_EQ(form.DiskID->GetCDDBID(cd.Letter()), QString());
+    }
+}
+
+TEST(VxDiskID, DvdIdRefusesHugeOrBlockingIfoFiles)
+{
+    const struct { const char *name; qint64 bytes; bool id; } cases[] = {
+        {"at the limit", kMaxIfoBytes, true},
+        {"a byte over", kMaxIfoBytes + 1, false},
+        {"3 GB", qint64(3) << 30, false}, // sparse: costs no disk
+        {"named pipe", -1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString root = MakeDvdFolder(dir.path(), QByteArray());
+        const QString ifo = root + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+        if (c.bytes < 0) {
+            ASSERT_TRUE(QFile::remove(ifo));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(ifo).constData(), 0600), 0);
+        } else {
+            ASSERT_TRUE(QFile::resize(ifo, c.bytes));
+        }
+        ScopedDrive dvd(root);
+        TForm form(dtDVD, dl8);
+        EXPECT_EQ(form.DiskID->GetDvdID(dvd.Letter()).size(), c.id ? 8 : 0);
+    }
 }
