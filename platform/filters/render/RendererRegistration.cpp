@@ -2,6 +2,7 @@
 // the graph's automatic rendering searches.
 #include "Renderers.h"
 
+#include "AudioRenderer.h"
 #include "VideoRenderer.h"
 
 #include "com/FilterRegistry.h"
@@ -11,9 +12,11 @@
 namespace {
 
 template <class Make>
-void Register(const CLSID &clsid, const char *name, DWORD merit, const GUID &major, Make make)
+void Register(const CLSID &clsid, const char *name, DWORD merit, const GUID &major, Make make,
+              std::vector<GUID> categories = {})
 {
     com::TFilterRegistration registration;
+    registration.Categories = std::move(categories);
     registration.Clsid = clsid;
     registration.FriendlyName = QString::fromUtf8(name);
     registration.Merit = merit;
@@ -48,5 +51,8 @@ void RegisterRenderers()
                  VideoRendererFactory<TVideoRendererKind::Mixing7>());
         Register(CLSID_VideoRenderer, "Video Renderer", MERIT_PREFERRED + 1, MEDIATYPE_Video,
                  VideoRendererFactory<TVideoRendererKind::VideoRenderer>());
+        // Listed among the audio renderers too, where players offer the sound devices.
+        Register(CLSID_AudioRender, "Default Sound Device", MERIT_PREFERRED, MEDIATYPE_Audio,
+                 com::ClassFactoryOf<TAudioRenderer>(), {CLSID_LegacyAmFilterCategory, CLSID_AudioRendererCategory});
     });
 }

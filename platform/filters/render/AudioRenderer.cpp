@@ -1,0 +1,135 @@
+#include "AudioRenderer.h"
+
+#include "PcmGain.h"
+
+#include "dshow/Uuids.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const WAVEFORMATEX *PcmFormat(const TMediaType &type)
+{
+    if (type.majortype != MEDIATYPE_Audio || type.subtype != MEDIASUBTYPE_PCM)
+        return nullptr;
+    const WAVEFORMATEX *wave = type.formattype == FORMAT_WaveFormatEx ? type.FormatAs<WAVEFORMATEX>() : nullptr;
+    if (!wave || wave->wFormatTag != WAVE_FORMAT_PCM || wave->wBitsPerSample != 16 || wave->nChannels < 1 ||
+        wave->nChannels > 8 || wave->nSamplesPerSec < 8000 || wave->nSamplesPerSec > 192000)
+        return nullptr;
+    return wave;
+}
+
+} // namespace
+
+TAudioRenderer::TAudioRenderer() : TBaseRenderer(CLSID_AudioRender) {}
+
+bool TAudioRenderer::QueryExtraInterface(REFIID iid, void **object)
+{
+    if (iid == IidOf<IBasicAudio>())
+        *object = static_cast<IBasicAudio *>(this);
+    else if (iid == IidOf<IReferenceClock>())
+        *object = static_cast<IReferenceClock *>(this);
+    else
+        return false;
+    return true;
+}
+
+HRESULT TAudioRenderer::CheckMediaType(const TMediaType &type)
+{
+    return PcmFormat(type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT TAudioRenderer::Stop()
+{
+    const HRESULT hr = TBaseRenderer::Stop();
+    if (FSink)
+        FSink->Flush();
+    FClock.Settle();
+    return hr;
+}
+
+HRESULT TAudioRenderer::put_Volume(LONG volume)
+{
+    std::lock_guard lock(FSettingsLock);
+    FVolume = std::clamp<LONG>(volume, -10000, 0);
+    return S_OK;
+}
+
+HRESULT TAudioRenderer::get_Volume(LONG *volume)
+{
+    if (!volume)
+        return E_POINTER;
+    std::lock_guard lock(FSettingsLock);
+    *volume = FVolume;
+    return S_OK;
+}
+
+HRESULT TAudioRenderer::put_Balance(LONG balance)
+{
+    std::lock_guard lock(FSettingsLock);
+    FBalance = std::clamp<LONG>(balance, -10000, 10000);
+    return S_OK;
+}
+
+HRESULT TAudioRenderer::get_Balance(LONG *balance)
+{
+    if (!balance)
+        return E_POINTER;
+    std::lock_guard lock(FSettingsLock);
+    *balance = FBalance;
+    return S_OK;
+}
+
+HRESULT TAudioRenderer::GetTime(REFERENCE_TIME *time)
+{
+    if (!time)
+        return E_POINTER;
+    *time = FClock.Now();
+    return S_OK;
+}
+
+bool TAudioRenderer::PlaysToDevice() { return FToDevice.load(); }
+
+void TAudioRenderer::OpenSink()
+{
+    FSinkType = Input()->MediaType();
+    FSink.reset();
+    if (const WAVEFORMATEX *wave = PcmFormat(FSinkType))
+        FSink = OpenSoundSink(static_cast<int>(wave->nSamplesPerSec), wave->nChannels);
+    FToDevice = FSink && FSink->IsDevice();
+}
+
+HRESULT TAudioRenderer::DoRenderSample(IMediaSample *sample)
+{
+    if (!FSink || !(Input()->MediaType() == FSinkType))
+        OpenSink();
+    const WAVEFORMATEX *wave = PcmFormat(FSinkType);
+    // Fast and slow play are silent; the clock runs on regardless.
+    if (!FSink || !wave || Input()->SegmentRate() != 1.0)
+        return S_OK;
+    BYTE *data = nullptr;
+    sample->GetPointer(&data);
+    const long bytes = sample->GetActualDataLength();
+    const std::size_t frames = static_cast<std::size_t>(std::max(0L, bytes)) / wave->nBlockAlign;
+    if (!data || frames == 0)
+        return S_OK;
+    FBuffer.resize(frames * wave->nChannels);
+    std::memcpy(FBuffer.data(), data, FBuffer.size() * sizeof(std::int16_t));
+    LONG volume, balance;
+    {
+        std::lock_guard lock(FSettingsLock);
+        volume = FVolume;
+        balance = FBalance;
+    }
+    if (volume != 0 || balance != 0) {
+        const double factor = VolumeFactor(volume);
+        ScalePcm16(FBuffer.data(), frames, wave->nChannels, factor * (balance > 0 ? VolumeFactor(-balance) : 1.0),
+                   factor * (balance < 0 ? VolumeFactor(balance) : 1.0));
+    }
+    FSink->Write(FBuffer.data(), FBuffer.size() * sizeof(std::int16_t));
+    REFERENCE_TIME start = 0, stop = 0;
+    if (FSink->IsDevice() && SUCCEEDED(sample->GetTime(&start, &stop)))
+        FClock.Heard(StreamStart() + stop - FSink->Latency());
+    return S_OK;
+}
