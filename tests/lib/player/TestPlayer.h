@@ -1,0 +1,83 @@
+// A small concrete player over a plain filter graph, so the tests can drive what the
+// player bases do: it builds the graph (rendering a file when given one) and runs the
+// transport through the graph's media control.
+#pragma once
+
+#include "player/VxCommonPlayer.h"
+
+#include "com/ClassRegistry.h"
+#include "dshow/Uuids.h"
+
+#include <QString>
+
+class TTestPlayer : public TVxCommonPlayerEx {
+public:
+    using TVxCommonPlayerEx::TVxCommonPlayerEx;
+    ~TTestPlayer() override { Destroying(); }
+
+    // Builds the graph; with a file, renders it.
+    bool Open(const QString &File = QString())
+    {
+        if (!FGraph && !InitGraph()) return false;
+        if (!File.isEmpty() && FAILED(FGraph->RenderFile(reinterpret_cast<const char16_t *>(File.utf16()), nullptr)))
+            return false;
+        SetPlayerState(psPause);
+        return true;
+    }
+    bool InitGraph() override
+    {
+        if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&FGraph))))
+            return false;
+        FInitialised = true;
+        return TVxCommonPlayerEx::InitGraph();
+    }
+
+    // The protected operations the tests reach.
+    using TVxCommonPlayer::SetPlayerState;
+    using TVxCommonPlayerEx::InsertDecoders;
+    void SetHooks(TOnStateChangeEvent stateUpdate, vcl::TNotifyEvent mediaLoaded, vcl::TNotifyEvent tlMediaLoaded,
+                  vcl::TNotifyEvent closeC, vcl::TNotifyEvent closeT)
+    {
+        FOnStateUpdate = std::move(stateUpdate);
+        FOnMediaLoaded = std::move(mediaLoaded);
+        FOnTLMediaLoaded = std::move(tlMediaLoaded);
+        FOnCloseMediaC = std::move(closeC);
+        FOnCloseMediaT = std::move(closeT);
+    }
+    bool FrameAccurate() const { return FMpegFrameAccurate; }
+    GUID PendingVideoDecoder() const { return FPendingVideoDecoder; }
+    GUID PendingAudioDecoder() const { return FPendingAudioDecoder; }
+
+    void Clear() override { SetPlayerState(psClosed); }
+    bool CaptureToFile(const QString &) override { return false; }
+    void GoToEnd() override {}
+    void GoToStart() override {}
+    void Stop() override { Control([](IMediaControl *c) { c->Stop(); }, psStop); }
+    void Pause() override { Control([](IMediaControl *c) { c->Pause(); }, psPause); }
+    void Play() override { Control([](IMediaControl *c) { c->Run(); }, psPlay); }
+    void PlayFromTo(bool) override {}
+    std::int64_t GetFrameCount() override { return 0; }
+    void FastPlay(TSpeedType) override {}
+    std::int64_t GetCurrentFrame() override { return 0; }
+    bool MarkInAtCursor(bool, double &Position) override { Position = 0; return false; }
+    bool MarkOutAtCursor(bool, double &Position) override { Position = 0; return false; }
+    void SeekRelative(double) override {}
+    void SeekRelativeAbs(double, vcl::TShiftState) override {}
+    bool GetSelected() override { return false; }
+    void SetRelativeMarkInPos(double) override {}
+    void SetRelativeMarkOutPos(double) override {}
+    void StepBack() override {}
+    void StepForward() override {}
+
+private:
+    template <class F>
+    void Control(F call, TPlayerState state)
+    {
+        ComPtr<IMediaControl> control;
+        if (!FGraph || FAILED(FGraph.As(&control))) return;
+        call(control.Get());
+        OAFilterState reached;
+        control->GetState(2000, &reached);
+        SetPlayerState(state);
+    }
+};
