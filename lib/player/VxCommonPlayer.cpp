@@ -11,6 +11,7 @@
 #include "graph/mpgConfInt.h"
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
+#include "vcl/ScreenSaver.h"
 #include "vcl/SysUtils.h"
 
 using namespace vcl;
@@ -84,7 +85,8 @@ void TVxCommonPlayer::BuildFullScreenForm()
 
 TVxCommonPlayer::~TVxCommonPlayer()
 {
-    Destroying();
+    RemoveAudioPostFilter();
+    FScreenSaver.reset();
     if (FGraphRegister > 0) AddGraphToRot(FGraph.Get(), false, FGraphRegister);
     FGraph.Reset();
     ClearObjectList(FAudioRenderers);
@@ -132,6 +134,40 @@ void TVxCommonPlayer::SetPlayerState(TPlayerState State)
         if (FOnCloseMediaT) FOnCloseMediaT(this);
     }
     FLastPlayerState = State;
+    UpdateScreenSaver();
+}
+
+void TVxCommonPlayer::SetPreventSreenSaver(bool Value)
+{
+    FPrevScreenSave = Value;
+    UpdateScreenSaver();
+}
+
+void TVxCommonPlayer::UpdateScreenSaver()
+{
+    const bool hold = FPrevScreenSave && FPlayerState > psPause && !Destroying();
+    if (hold == FScreenSaverHeld) return;
+    FScreenSaverHeld = hold;
+    if (hold) {
+        if (!FScreenSaver) FScreenSaver = std::make_unique<TScreenSaverInhibitor>();
+        FScreenSaver->Inhibit(QStringLiteral("Playing media"));
+    } else if (FScreenSaver) {
+        FScreenSaver->UnInhibit();
+    }
+}
+
+void TVxCommonPlayer::SetAspectAdjust(TAspectAdjust Value)
+{
+    if (Value == FAspectAdjust) return;
+    FAspectAdjust = Value;
+    if (FGraph) UpdateVideoPosition();
+}
+
+void TVxCommonPlayer::WndProc(TMessage &Message)
+{
+    // The window going away closes the media while the whole player still exists.
+    if (Message.Msg == WM_NCDESTROY) Clear();
+    TWinControl::WndProc(Message);
 }
 
 void TVxCommonPlayer::CreateFilterByClsid(const GUID &Clsid, const QString &Name, ComPtr<IBaseFilter> &Filter)

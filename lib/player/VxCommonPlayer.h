@@ -19,6 +19,8 @@
 
 #include "com/Com.h"
 #include "dshow/Interfaces.h"
+#include "dshow/VideoInterfaces.h"
+#include "outside/AudioPreFilter.h"
 #include "graph/mpgConfig.h"
 #include "vcl/Classes.h"
 #include "vcl/Form.h"
@@ -26,11 +28,16 @@
 #include "vcl/WinControl.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+namespace vcl {
+class TScreenSaverInhibitor;
+}
 class TVxPlayerControls;
 class TVxPlayerTimeline;
 
@@ -194,10 +201,16 @@ public:
     TFilterSet MpegCodecSet() const { return FMpegCodecSet; }
     bool MpegFrameAccurate() const { return FMpegFrameAccurate; }
     bool PreventSreenSaver() const { return FPrevScreenSave; }
-    void SetPreventSreenSaver(bool Value) { FPrevScreenSave = Value; }
+    void SetPreventSreenSaver(bool Value);
     bool TryVMR9() const { return FTryVMR9; }
     void SetTryVMR9(bool Value) { FTryVMR9 = Value; }
     TAspectAdjust AspectAdjust() const { return FAspectAdjust; }
+    // Stores the stretching mode and places the picture for it once a graph exists (a
+    // value stored while the form loads waits for the graph).
+    void SetAspectAdjust(TAspectAdjust Value);
+    // Whether the player holds the desktop's screen saver off (while it plays, if
+    // PreventSreenSaver is set).
+    bool ScreenSaverHeld() const { return FScreenSaverHeld; }
 
     std::uint8_t KorvelAudioCache() const { return FAudioCache; }
     void SetKorvelAudioCache(std::uint8_t Value) { FAudioCache = Value; }
@@ -211,6 +224,8 @@ public:
     const GUID &AudioRender() const { return FAudioRendererGuid; }
     void SetAudioRender(const GUID &Value);
     IBaseFilter *VideoRenderer() const { return FVideoRenderer.Get(); }
+    IAudioPreFilter *AudioPostInterface() const { return FAudioPostInterface.Get(); }
+    void SetAudioPostInterface(IAudioPreFilter *Value) { FAudioPostInterface = Value; }
     TVideoMode VideoMode() const { return FVideoMode; }
 
     TOnFullScreenEvent OnStartFullScreen;
@@ -243,13 +258,16 @@ protected:
     void InsertAudioPostFilter();
     // Frees the class-identifier copies of the list's items and empties it.
     static void ClearObjectList(vcl::TStringList &List);
-    // Stores the stretching mode; applies it once a graph exists.
-    void StoreAspectAdjust(TAspectAdjust Value) { FAspectAdjust = Value; }
+    // Fills the ProcAmp record with the values of the supported colour controls.
+    void FillProcAmpValues(VMR9ProcAmpControl &Control);
     bool Designing() const { return ComponentState().Contains(vcl::csDesigning); }
     bool Destroying() const { return ComponentState().Contains(vcl::csDestroying); }
 
     void Resize() override;
     void ColorChanged() override;
+    void WndProc(vcl::TMessage &Message) override;
+    // Takes the audio post filter out of the graph and lets go of it.
+    void RemoveAudioPostFilter();
 
     // Notification hooks of the transport bar and the timeline.
     TOnStateChangeEvent FOnStateUpdate;
@@ -281,6 +299,7 @@ protected:
     std::uint8_t FAudioCache = 2;
     std::uint8_t FVideoCache = 10;
     ComPtr<IBaseFilter> FAudioPostFilter;
+    ComPtr<IAudioPreFilter> FAudioPostInterface;
     bool FCuePlay = false;
     bool FColorControlSupport = false;
     vcl::TWinControl *FDisplayControl = nullptr;
@@ -312,8 +331,10 @@ protected:
 
 private:
     void BuildFullScreenForm();
-    void FitFullScreenForm();
-    void PlaceMixerOutput();
+    void FitFullScreenForm(IVideoWindow *Window);
+    void PlaceMixerOutput(IVideoWindow *Window);
+    std::array<std::pair<TColorControl *, DWORD>, 4> ColorControls();
+    void UpdateScreenSaver();
     void EnterFullScreen();
     void LeaveFullScreen();
     void FullScreenKeyDown(std::uint16_t &Key, vcl::TShiftState Shift);
@@ -323,6 +344,8 @@ private:
     void ChooseCodecSet(TFilterSet CodecSet);
 
     HRESULT FComResult;
+    std::unique_ptr<vcl::TScreenSaverInhibitor> FScreenSaver;
+    bool FScreenSaverHeld = false;
 
     friend class TVxPlayerControls;
     friend class TVxPlayerTimeline;

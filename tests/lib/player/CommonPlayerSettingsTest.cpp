@@ -68,7 +68,8 @@ TEST_F(PlayerSettingsTest, CodecSetFallsBackToTheFirstInstalledFamily)
         {{}, TFilterSet::Elecard, TFilterSet::Elecard, true},
         {{TFamily::Moonlight, TFamily::Elecard, TFamily::DScaler, TFamily::FFDShow, TFamily::Korvel},
          TFilterSet::DScaler, TFilterSet::Default, false},
-        {{TFamily::Korvel}, TFilterSet::Korvel, TFilterSet::Moonlight, true},
+        {{TFamily::Korvel}, TFilterSet::Korvel, TFilterSet::Default, false},
+        {{}, TFilterSet::Korvel, TFilterSet::Korvel, true},
     };
     for (const Case &c : cases) {
         filterSetsIndex = {};
@@ -76,6 +77,8 @@ TEST_F(PlayerSettingsTest, CodecSetFallsBackToTheFirstInstalledFamily)
         std::vector<std::unique_ptr<TScopedUninstall>> removed;
         for (TFamily f : c.removed) removed.push_back(std::make_unique<TScopedUninstall>(f));
         TTestPlayer *player = NewPlayer();
+        // From Default, so a request for the initial family is a change too.
+        player->SetMpegCodecSet(TFilterSet::Default);
         player->SetMpegCodecSet(c.requested);
         EXPECT_EQ(player->MpegCodecSet(), c.chosen) << static_cast<int>(c.requested);
         EXPECT_EQ(player->FrameAccurate(), c.frameAccurate) << static_cast<int>(c.requested);

@@ -6,6 +6,7 @@
 #include "player/VxCommonPlayer.h"
 
 #include "com/ClassRegistry.h"
+#include "dshow/GraphUtil.h"
 #include "dshow/Uuids.h"
 
 #include <QString>
@@ -13,14 +14,13 @@
 class TTestPlayer : public TVxCommonPlayerEx {
 public:
     using TVxCommonPlayerEx::TVxCommonPlayerEx;
-    ~TTestPlayer() override { Destroying(); }
 
-    // Builds the graph; with a file, renders it.
-    bool Open(const QString &File = QString())
+    // Builds the graph: with a renderer class, that renderer first; with a file, renders it.
+    bool Open(const QString &File = QString(), const GUID &Renderer = GUID_NULL)
     {
+        FFile = File;
+        FRendererClass = Renderer;
         if (!FGraph && !InitGraph()) return false;
-        if (!File.isEmpty() && FAILED(FGraph->RenderFile(reinterpret_cast<const char16_t *>(File.utf16()), nullptr)))
-            return false;
         SetPlayerState(psPause);
         return true;
     }
@@ -28,13 +28,27 @@ public:
     {
         if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&FGraph))))
             return false;
+        if (FRendererClass != GUID_NULL) {
+            if (FAILED(CoCreateInstance(FRendererClass, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&FVideoRenderer))))
+                return false;
+            FGraph->AddFilter(FVideoRenderer.Get(), u"Video Renderer");
+            FVideoMode = FRendererClass == CLSID_VideoMixingRenderer9 ? vmVMR9
+                         : FRendererClass == CLSID_VideoMixingRenderer ? vmVMR
+                                                                       : vmVideoRender;
+        }
+        if (!FFile.isEmpty() && FAILED(FGraph->RenderFile(reinterpret_cast<const char16_t *>(FFile.utf16()), nullptr)))
+            return false;
         FInitialised = true;
-        return TVxCommonPlayerEx::InitGraph();
+        const bool result = TVxCommonPlayerEx::InitGraph();
+        if (FVideoRenderer) SetRendererConnected(InputConnected(FVideoRenderer.Get()));
+        return result;
     }
 
     // The protected operations the tests reach.
     using TVxCommonPlayer::SetPlayerState;
     using TVxCommonPlayerEx::InsertDecoders;
+    using TVxCommonPlayer::UpdateVideoPosition;
+    using TVxCommonPlayer::GetVideoWindow;
     void SetHooks(TOnStateChangeEvent stateUpdate, vcl::TNotifyEvent mediaLoaded, vcl::TNotifyEvent tlMediaLoaded,
                   vcl::TNotifyEvent closeC, vcl::TNotifyEvent closeT)
     {
@@ -70,6 +84,15 @@ public:
     void StepForward() override {}
 
 private:
+    static bool InputConnected(IBaseFilter *filter)
+    {
+        for (const ComPtr<IPin> &pin : PinsOf(filter, PINDIR_INPUT))
+            if (PeerOf(pin.Get())) return true;
+        return false;
+    }
+    QString FFile;
+    GUID FRendererClass = GUID_NULL;
+
     template <class F>
     void Control(F call, TPlayerState state)
     {
