@@ -234,9 +234,10 @@ void TTestForm::RadioGroup1Click(TObject *)
     TransPC->SetPageIndex(RadioGroup1->ItemIndex());
 }
 
-void TTestForm::DoError(bool IsError)
+void TTestForm::DoError(bool IsError, const QString &Action)
 {
     SetColor(IsError ? kMoneyGreen : clBtnFace);
+    SetCaption(IsError ? QStringLiteral("TestForm - %1 failed").arg(Action) : QStringLiteral("TestForm"));
 }
 
 void TTestForm::GetEdits(TEdit *&TitleEdit, TEdit *&NotesEdit, TImage *&Picture, int Index) const
@@ -272,7 +273,7 @@ void TTestForm::btnSetClick(TObject *)
         ok = RecDB->InsertRecData(file, position, cbIncViewCount->Checked());
     }
     if (!ok)
-        DoError(true);
+        DoError(true, QStringLiteral("Set"));
 }
 
 void TTestForm::btnGetPosClick(TObject *)
@@ -282,7 +283,7 @@ void TTestForm::btnGetPosClick(TObject *)
     if (RecDB->GetRecData(cbFilename->Text(), position))
         edtPosition->SetText(QString::number(position));
     else
-        DoError(true);
+        DoError(true, QStringLiteral("Get Pos"));
 }
 
 void TTestForm::btnGetNotesClick(TObject *)
@@ -296,7 +297,7 @@ void TTestForm::btnGetNotesClick(TObject *)
         edtViewCount->SetText(QString::number(viewCount));
         Image->Picture()->Assign(bitmap.get());
     } else {
-        DoError(true);
+        DoError(true, QStringLiteral("Get Notes"));
     }
 }
 
@@ -311,7 +312,7 @@ void TTestForm::btnLoadPictureClick(TObject *)
     const bool ok = edtNotes->Text().isEmpty() ? RecDB->InsertRecData(file, bitmap.get())
                                                : RecDB->InsertRecData(file, edtNotes->Text(), bitmap.get());
     if (!ok)
-        DoError(true);
+        DoError(true, QStringLiteral("Load Picture"));
 }
 
 void TTestForm::btnEnumClick(TObject *)

@@ -77,7 +77,10 @@ public:
     int FilesFound() const { return VxRecThumbPanel1->FileList()->Count(); }
     bool Pulling() const { return VxFolderKeyframePuller1->Active(); }
 
-    void DoError(bool IsError);
+    // Shows a failed action: the error colour, and the caption naming the action, since
+    // the page's background picture covers the form's colour. A call with false (each
+    // button does so first) clears both.
+    void DoError(bool IsError, const QString &Action = QString());
     void GetEdits(vcl::TEdit *&TitleEdit, vcl::TEdit *&NotesEdit, vcl::TImage *&Picture, int Index) const;
     void ClearControls();
 

@@ -82,7 +82,7 @@ std::unique_ptr<TConnection> TVxRecordDatabase::CreateRecDB() const
     // SQLite reads an empty name as a throw-away temporary database; nothing would be kept.
     if (fileName.isEmpty())
         return nullptr;
-    return TConnection::Open(fileName);
+    return TConnection::Open(fileName, FBusyTimeout);
 }
 
 bool TVxRecordDatabase::CheckRecord(TConnection &db, const QString &Filename)

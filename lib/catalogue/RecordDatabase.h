@@ -10,7 +10,7 @@
 // as the BMP file image the bitmap writes to a stream.
 //
 // Failures: a database file that cannot be opened, and failed writes, give false (0 from
-// InitEnumRecData). The look-ups, the table statements and the query of the ensure-record
+// InitEnumRecData); a lock another program holds is first waited for up to BusyTimeout. The look-ups, the table statements and the query of the ensure-record
 // step raise vcl::Exception with SQLite's code and message (see SqliteErrors.h), e.g. when
 // the table was never created.
 //
@@ -51,6 +51,11 @@ public:
     void SetRecDBPath(const QString &value);
     const QString &RecDBFilename() const { return FRecDBFilename; }
     void SetRecDBFilename(const QString &value);
+    // Milliseconds a call waits for a lock another program holds on the file before it
+    // fails as locked (default 2000, so a lock held for a moment costs no write; 0 fails
+    // at once).
+    int BusyTimeout() const { return FBusyTimeout; }
+    void SetBusyTimeout(int value) { FBusyTimeout = value < 0 ? 0 : value; }
 
     // Creates the table when the database has none; true only when this call created it.
     bool CreateRecDBTables();
@@ -116,6 +121,7 @@ private:
 
     QString FRecDBPath;
     QString FRecDBFilename;
+    int FBusyTimeout = 2000;
     std::unique_ptr<recdb::TResultTable> FCursor;
     int FCurrentRow = 0;
     int FEnumIndex = 0;

@@ -7,7 +7,7 @@
 
 namespace recdb {
 
-std::unique_ptr<TConnection> TConnection::Open(const QString &fileName)
+std::unique_ptr<TConnection> TConnection::Open(const QString &fileName, int busyTimeoutMs)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
@@ -16,6 +16,7 @@ std::unique_ptr<TConnection> TConnection::Open(const QString &fileName)
         sqlite3_close(db); // SQLite hands out a handle even when opening fails
         return nullptr;
     }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     return std::unique_ptr<TConnection>(new TConnection(db));
 }
 

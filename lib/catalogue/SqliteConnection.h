@@ -27,8 +27,9 @@ using TParams = std::initializer_list<TParam>;
 class TConnection {
 public:
     // Opens (and creates when missing) the database file named in UTF-8; nullptr when
-    // SQLite cannot open it.
-    static std::unique_ptr<TConnection> Open(const QString &fileName);
+    // SQLite cannot open it. A statement that meets another program's lock retries for up
+    // to busyTimeoutMs before it fails as locked.
+    static std::unique_ptr<TConnection> Open(const QString &fileName, int busyTimeoutMs);
     ~TConnection();
     TConnection(const TConnection &) = delete;
     TConnection &operator=(const TConnection &) = delete;

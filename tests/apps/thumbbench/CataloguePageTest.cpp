@@ -147,11 +147,27 @@ TEST_F(BenchFixture, GetPosOfAnUnknownFileTurnsTheFormGreen)
     Type(form->edtPosition, "1234");
     Click(form->btnGetPos);
     EXPECT_TRUE(Green());
+    EXPECT_EQ(form->Caption(), "TestForm - Get Pos failed");
     EXPECT_EQ(form->edtPosition->Text(), "1234");
-    // The next press other than Enum sets the colour back.
+    // The next press other than Enum sets the colour and the caption back.
     Click(form->btnGetNotes);
     EXPECT_FALSE(Green());
+    EXPECT_EQ(form->Caption(), "TestForm");
     EXPECT_EQ(form->edtViewCount->Text(), "0");
+}
+
+TEST_F(BenchFixture, ASetTheCatalogueCannotStoreIsNamedInTheCaption)
+{
+    // A folder where the catalogue file should be: nothing can be stored.
+    ASSERT_TRUE(QDir(work.path()).mkdir("folder.db"));
+    form->RecDB->SetRecDBFilename("folder.db");
+    ChooseFile("/media/tv/film.mpg");
+    Click(form->btnSet);
+    EXPECT_TRUE(Green());
+    EXPECT_EQ(form->Caption(), "TestForm - Set failed");
+    form->RecDB->SetRecDBFilename("DB.db");
+    Click(form->btnSet);
+    EXPECT_EQ(form->Caption(), "TestForm");
 }
 
 TEST_F(BenchFixture, ABadPositionIsReportedAndNothingIsStored)

@@ -87,10 +87,24 @@ TEST_F(CatalogueTest, AFileThatIsNotADatabaseRaisesOrFailsAsEachOperationSays)
               raised("", kTableTest).substr(1, raised("", kTableTest).size() - 2));
 }
 
-TEST_F(CatalogueTest, AFileLockedByAnotherProcessFailsAtOnce)
+TEST_F(CatalogueTest, ALockHeldForAMomentIsWaitedFor)
 {
     ASSERT_TRUE(FDb.CreateRecDBTables());
     ASSERT_TRUE(FDb.InsertRecData(kKnown, 5, false));
+    // The other program gives its write lock up by itself, 0.3 s after taking it.
+    TLockHolder brief(DbFile(), "BEGIN IMMEDIATE;\n.print locked\n.shell sleep 0.3\nCOMMIT;");
+    ASSERT_TRUE(brief.Held());
+    EXPECT_TRUE(FDb.InsertRecData(kKnown, 7, false));
+    qint64 position = 0;
+    EXPECT_TRUE(FDb.GetRecData(kKnown, position));
+    EXPECT_EQ(position, 7);
+}
+
+TEST_F(CatalogueTest, AFileLockedByAnotherProcessFailsOnceTheWaitIsOver)
+{
+    ASSERT_TRUE(FDb.CreateRecDBTables());
+    ASSERT_TRUE(FDb.InsertRecData(kKnown, 5, false));
+    FDb.SetBusyTimeout(50);
     {
         // A writer: reading goes on, every write fails and is reported by the result.
         TLockHolder writer(DbFile(), "BEGIN IMMEDIATE;");

@@ -19,7 +19,7 @@ TEST(CatalogueErrors, EveryCodeHasItsDescription)
 TEST_F(CatalogueTest, StatementFailuresCarryTheirContextCodeStatementAndMessage)
 {
     ASSERT_TRUE(FDb.CreateRecDBTables());
-    const auto db = TConnection::Open(DbFile());
+    const auto db = TConnection::Open(DbFile(), 0);
     ASSERT_TRUE(db);
     // No statement in the text: SQLite reports no error, so the context stands alone.
     EXPECT_EQ(MessageOf([&] { db->Query(" -- nothing here"); }), QStringLiteral("Could not prepare SQL statement"));
@@ -38,7 +38,7 @@ TEST_F(CatalogueTest, StatementFailuresCarryTheirContextCodeStatementAndMessage)
 TEST_F(CatalogueTest, AQueryThatFindsTheFileBusyReportsOnlyThatItCouldNotPrepare)
 {
     ASSERT_TRUE(FDb.CreateRecDBTables());
-    const auto db = TConnection::Open(DbFile());
+    const auto db = TConnection::Open(DbFile(), 0);
     ASSERT_TRUE(db);
     db->Query("SELECT * FROM PlayerTable"); // the schema is read; later statements prepare without the file
     TLockHolder exclusive(DbFile(), "BEGIN EXCLUSIVE;");
@@ -51,7 +51,7 @@ TEST_F(CatalogueTest, ClosingAConnectionRollsBackItsOpenTransaction)
 {
     ASSERT_TRUE(FDb.CreateRecDBTables());
     {
-        const auto db = TConnection::Open(DbFile());
+        const auto db = TConnection::Open(DbFile(), 0);
         db->Exec("BEGIN TRANSACTION");
         db->Exec("INSERT INTO PlayerTable (FileName) VALUES (?)", {recdb::TText{"lost.mpg"}});
     }
