@@ -11,6 +11,7 @@
 #pragma once
 
 #include "disc/DiscCrc.h"
+#include "drives/DriveVolume.h"
 
 #include "vcl/Classes.h"
 
@@ -57,6 +58,10 @@ struct TCdRoms {
 constexpr qint64 kMaxIfoBytes = 4 << 20;
 
 enum TDiskType { dtAudioCD, dtDVD };
+
+// The root of the DVD volume FileName names (a VIDEO_TS.IFO or other IFO file, a VIDEO_TS
+// folder, the folder holding it, or a disc image); empty when FileName does not exist.
+QString DvdVolumeRoot(const QString &FileName);
 // Number of hexadecimal digits of a DVD ID.
 enum TDvdIDLen { dl8, dl16, dl24, dl32 };
 
@@ -80,6 +85,11 @@ public:
     // The DVD ID, 8 to 32 digits by DvdIDLength; empty when it cannot be computed, or the
     // IFO file is larger than kMaxIfoBytes.
     QString GetDvdID(QChar DriveLetter);
+    // The DVD ID of the volume a player opened by FileName (a VIDEO_TS.IFO file, a
+    // VIDEO_TS folder or its parent, or a disc image): the ID of its drive when the volume
+    // is an optical drive of the drive namespace, else the same digest of its own
+    // VIDEO_TS.IFO. Empty outside dtDVD mode or when the file cannot be read.
+    QString GetVolumeDvdID(const QString &FileName);
 
     TDiskType DiskType() const { return FDiskType; }
     void SetDiskType(TDiskType Value) { FDiskType = Value; }
@@ -87,6 +97,7 @@ public:
     void SetDvdIDLength(TDvdIDLen Value) { FDvdIDLen = Value; }
 
 private:
+    QString DvdIDOf(drives::TDriveFile &file);
     // Index of the letter's entry in the drive list, -1 when it has none.
     int DriveIndex(QChar DriveLetter) const;
 

@@ -90,11 +90,24 @@ bool TDriveFile::Open(QChar letter, const QString &path)
     FHost.reset();
     FIso.reset();
     const std::optional<TDriveEntry> drive = FindDrive(letter);
-    const QStringList parts = SplitDrivePath(path);
-    if (!drive || parts.isEmpty())
+    if (!drive)
         return false;
     const QString volume = MountedVolume(letter);
-    if (!volume.isEmpty()) {
+    if (!volume.isEmpty())
+        return OpenOnVolume(volume, path);
+    if (drive->Source != TDriveSource::dsIsoImage && drive->Source != TDriveSource::dsDevice)
+        return false;
+    return OpenOnVolume(drive->Path, path);
+}
+
+bool TDriveFile::OpenOnVolume(const QString &volume, const QString &path)
+{
+    FHost.reset();
+    FIso.reset();
+    const QStringList parts = SplitDrivePath(path);
+    if (parts.isEmpty())
+        return false;
+    if (QFileInfo(volume).isDir()) {
         const QString host = ResolveNoCase(volume, parts);
         // Only a regular file: a named pipe in its place would block the first read.
         const int fd = host.isEmpty() ? -1 : files::OpenInput(host);
@@ -108,10 +121,8 @@ bool TDriveFile::Open(QChar letter, const QString &path)
         FHost = std::move(file);
         return true;
     }
-    if (drive->Source != TDriveSource::dsIsoImage && drive->Source != TDriveSource::dsDevice)
-        return false;
     auto iso = std::make_unique<detail::TIsoFile>();
-    if (!iso->Open(drive->Path, parts.join(QLatin1Char('/'))))
+    if (!iso->Open(volume, parts.join(QLatin1Char('/'))))
         return false;
     FIso = std::move(iso);
     return true;

@@ -36,6 +36,9 @@ public:
     // (as lettered drives are); false when the drive or the file is missing, or the file
     // is no regular file (a named pipe would block the first read).
     bool Open(QChar letter, const QString &path);
+    // The same for a volume outside the drive namespace: a host folder holding the
+    // volume's root, or an ISO 9660 image or device.
+    bool OpenOnVolume(const QString &volume, const QString &path);
     qint64 Size() const;
     // Up to max bytes from the current position: the count read, 0 at the end, -1 on error.
     qint64 Read(char *buffer, qint64 max);

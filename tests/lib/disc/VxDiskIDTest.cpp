@@ -393,4 +393,54 @@ TEST(VxDiskID, DvdIdRefusesHugeOrBlockingIfoFiles)
         TForm form(dtDVD, dl8);
         EXPECT_EQ(form.DiskID->GetDvdID(dvd.Letter()).size(), c.id ? 8 : 0);
     }
+TEST(VxDiskID, VolumeRootsOfWhatAPlayerOpens)
+{
+    QTemporaryDir dir;
+    const QString folder = MakeDvdFolder(dir.path(), IfoBytes(100));
+    const QString ifo = folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    WriteFile(folder + QStringLiteral("/VIDEO_TS/vts_01_0.ifo"), "title set");
+    WriteFile(dir.path() + QStringLiteral("/disc.iso"), "image");
+    const QString root = QFileInfo(folder).absoluteFilePath();
+    const struct {
+        QString opened, root;
+    } cases[] = {
+        {ifo, root},
+        {folder + QStringLiteral("/VIDEO_TS/vts_01_0.ifo"), root},
+        {folder + QStringLiteral("/VIDEO_TS"), root},
+        {folder, root},
+        {dir.path() + QStringLiteral("/disc.iso"), QFileInfo(dir.path() + QStringLiteral("/disc.iso")).absoluteFilePath()},
+        {dir.path() + QStringLiteral("/missing"), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DvdVolumeRoot(c.opened), c.root) << c.opened.toStdString();
+}
+
+TEST(VxDiskID, VolumeIdIsTheDriveIdOrTheDigestOfItsOwnIfo)
+{
+    const QString genisoimage = QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
+    ASSERT_FALSE(genisoimage.isEmpty()) << "genisoimage makes the ISO fixture";
+    QTemporaryDir dir;
+    const QString folder = MakeDvdFolder(dir.path(), IfoBytes(6000));
+    const QString iso = dir.path() + QStringLiteral("/dvd.iso");
+    ASSERT_EQ(QProcess::execute(genisoimage, {QStringLiteral("-quiet"), QStringLiteral("-o"), iso, folder}), 0);
+    const QString ifo = folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+
+    QString driveId;
+    {
+        ScopedDrive drive(folder);
+        TForm form(dtDVD, dl24);
+        driveId = form.DiskID->GetDvdID(drive.Letter());
+        ASSERT_EQ(driveId.size(), 24);
+        EXPECT_EQ(form.DiskID->GetVolumeDvdID(ifo), driveId);
+    }
+    // Outside the drive namespace the same digest comes from the volume's own file.
+    TForm form(dtDVD, dl24);
+    EXPECT_EQ(form.DiskID->GetVolumeDvdID(ifo), driveId);
+    EXPECT_EQ(form.DiskID->GetVolumeDvdID(folder), driveId);
+    EXPECT_EQ(form.DiskID->GetVolumeDvdID(iso), driveId);
+    EXPECT_EQ(form.DiskID->GetVolumeDvdID(dir.path() + QStringLiteral("/nothing")), QString());
+    WriteFile(dir.path() + QStringLiteral("/bare/VIDEO_TS/VTS_01_0.IFO"), "title set");
+    EXPECT_EQ(form.DiskID->GetVolumeDvdID(dir.path() + QStringLiteral("/bare/VIDEO_TS/VTS_01_0.IFO")), QString());
+    TForm cdMode(dtAudioCD);
+    EXPECT_EQ(cdMode.DiskID->GetVolumeDvdID(ifo), QString());
 }
