@@ -393,6 +393,8 @@ TEST(VxDiskID, DvdIdRefusesHugeOrBlockingIfoFiles)
         TForm form(dtDVD, dl8);
         EXPECT_EQ(form.DiskID->GetDvdID(dvd.Letter()).size(), c.id ? 8 : 0);
     }
+}
+
 TEST(VxDiskID, VolumeRootsOfWhatAPlayerOpens)
 {
     QTemporaryDir dir;
