@@ -7,20 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-const WAVEFORMATEX *PcmFormat(const TMediaType &type)
-{
-    if (type.majortype != MEDIATYPE_Audio || type.subtype != MEDIASUBTYPE_PCM)
-        return nullptr;
-    const WAVEFORMATEX *wave = type.formattype == FORMAT_WaveFormatEx ? type.FormatAs<WAVEFORMATEX>() : nullptr;
-    if (!wave || wave->wFormatTag != WAVE_FORMAT_PCM || wave->wBitsPerSample != 16 || wave->nChannels < 1 ||
-        wave->nChannels > 8 || wave->nSamplesPerSec < 8000 || wave->nSamplesPerSec > 192000)
-        return nullptr;
-    return wave;
-}
-
-} // namespace
 
 TAudioRenderer::TAudioRenderer() : TBaseRenderer(CLSID_AudioRender) {}
 
@@ -37,7 +23,7 @@ bool TAudioRenderer::QueryExtraInterface(REFIID iid, void **object)
 
 HRESULT TAudioRenderer::CheckMediaType(const TMediaType &type)
 {
-    return PcmFormat(type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return Pcm16Format(type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 HRESULT TAudioRenderer::Stop()
@@ -95,7 +81,7 @@ void TAudioRenderer::OpenSink()
 {
     FSinkType = Input()->MediaType();
     FSink.reset();
-    if (const WAVEFORMATEX *wave = PcmFormat(FSinkType))
+    if (const WAVEFORMATEX *wave = Pcm16Format(FSinkType))
         FSink = OpenSoundSink(static_cast<int>(wave->nSamplesPerSec), wave->nChannels);
     FToDevice = FSink && FSink->IsDevice();
 }
@@ -104,7 +90,7 @@ HRESULT TAudioRenderer::DoRenderSample(IMediaSample *sample)
 {
     if (!FSink || !(Input()->MediaType() == FSinkType))
         OpenSink();
-    const WAVEFORMATEX *wave = PcmFormat(FSinkType);
+    const WAVEFORMATEX *wave = Pcm16Format(FSinkType);
     // Fast and slow play are silent; the clock runs on regardless.
     if (!FSink || !wave || Input()->SegmentRate() != 1.0)
         return S_OK;

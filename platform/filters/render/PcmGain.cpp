@@ -1,6 +1,20 @@
 #include "PcmGain.h"
 
+#include "dshow/Uuids.h"
+
 #include <cmath>
+
+const WAVEFORMATEX *Pcm16Format(const TMediaType &type)
+{
+    if (type.majortype != MEDIATYPE_Audio || type.subtype != MEDIASUBTYPE_PCM)
+        return nullptr;
+    const WAVEFORMATEX *wave = type.formattype == FORMAT_WaveFormatEx ? type.FormatAs<WAVEFORMATEX>() : nullptr;
+    if (!wave || wave->wFormatTag != WAVE_FORMAT_PCM || wave->wBitsPerSample != 16 || wave->nChannels < 1 ||
+        wave->nChannels > 8 || wave->nSamplesPerSec < 8000 || wave->nSamplesPerSec > 192000 ||
+        wave->nBlockAlign != wave->nChannels * 2)
+        return nullptr;
+    return wave;
+}
 
 std::size_t ScalePcm16(std::int16_t *samples, std::size_t frames, int channels, double left, double right)
 {

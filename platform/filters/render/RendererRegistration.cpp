@@ -1,7 +1,8 @@
 // Registration of the renderers in the filter registry, with the merits and input types
-// the graph's automatic rendering searches.
+// the graph's automatic rendering searches, and of the audio post filter's class.
 #include "Renderers.h"
 
+#include "AudioPostFilter.h"
 #include "AudioRenderer.h"
 #include "VideoRenderer.h"
 
@@ -54,5 +55,7 @@ void RegisterRenderers()
         // Listed among the audio renderers too, where players offer the sound devices.
         Register(CLSID_AudioRender, "Default Sound Device", MERIT_PREFERRED, MEDIATYPE_Audio,
                  com::ClassFactoryOf<TAudioRenderer>(), {CLSID_LegacyAmFilterCategory, CLSID_AudioRendererCategory});
+        // Programs insert the post filter by name; graph building never picks it.
+        com::RegisterComClass(CLSID_AudioPostFilter, com::ClassFactoryOf<TAudioPostFilter>());
     });
 }

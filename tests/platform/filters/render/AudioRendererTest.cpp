@@ -1,6 +1,7 @@
 // The audio renderer: its listing among the audio renderers, the accepted types, volume
 // and balance on the PCM it plays, its clock, and the clock-only path of a machine
 // without a sound device.
+#include "CaptureSink.h"
 #include "MediaFixtures.h"
 #include "PlaybackGraph.h"
 
@@ -10,46 +11,13 @@
 #include "dshow/Uuids.h"
 #include "filters/render/AudioClock.h"
 #include "filters/render/AudioRenderer.h"
-#include "filters/render/SoundSink.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <mutex>
 
 namespace {
-
-// What the capturing sink saw: the largest magnitude since the last look.
-struct TCapture {
-    std::mutex Lock;
-    int Peak = 0;
-    std::size_t Samples = 0;
-    int TakePeak()
-    {
-        std::lock_guard lock(Lock);
-        return std::exchange(Peak, 0);
-    }
-};
-
-class TCaptureSink final : public TSoundSink {
-public:
-    explicit TCaptureSink(std::shared_ptr<TCapture> capture) : FCapture(std::move(capture)) {}
-    void Write(const std::int16_t *samples, std::size_t bytes) override
-    {
-        std::lock_guard lock(FCapture->Lock);
-        for (std::size_t i = 0; i < bytes / 2; ++i)
-            FCapture->Peak = std::max(FCapture->Peak, std::abs(int(samples[i])));
-        FCapture->Samples += bytes / 2;
-    }
-    void Flush() override {}
-    std::int64_t Latency() override { return 0; }
-    bool IsDevice() const override { return true; }
-
-private:
-    std::shared_ptr<TCapture> FCapture;
-};
 
 class AudioRendererTest : public ::testing::Test {
 protected:
