@@ -1,0 +1,48 @@
+#include "DvdFilters.h"
+
+#include "DvdNavigator.h"
+#include "DvdState.h"
+
+#include "com/FilterRegistry.h"
+
+#include <mutex>
+
+namespace {
+
+com::TRegFilterPin PinOf(bool output, const char *name, const GUID &major, std::initializer_list<GUID> subtypes)
+{
+    com::TRegFilterPin pin;
+    pin.Output = output;
+    pin.Name = QString::fromUtf8(name);
+    for (const GUID &sub : subtypes)
+        pin.MediaTypes.push_back({major, sub});
+    return pin;
+}
+
+template <class T>
+void Register(const CLSID &clsid, const char *name, DWORD merit, std::vector<com::TRegFilterPin> pins)
+{
+    com::TFilterRegistration registration;
+    registration.Clsid = clsid;
+    registration.FriendlyName = QString::fromUtf8(name);
+    registration.Merit = merit;
+    registration.Pins = std::move(pins);
+    com::RegisterFilter(registration, com::ClassFactoryOf<T>());
+}
+
+const bool registeredAtLoad = (RegisterDvdFilters(), true);
+
+} // namespace
+
+void RegisterDvdFilters()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        dvd::RegisterDvdStateClass();
+        const GUID &pack = MEDIATYPE_DVD_ENCRYPTED_PACK;
+        Register<dvd::TDvdNavigator>(
+            CLSID_DVDNavigator, "DVD Navigator", MERIT_DO_NOT_USE,
+            {PinOf(true, "Video", pack, {MEDIASUBTYPE_MPEG2_VIDEO}), PinOf(true, "SubPicture", pack, {MEDIASUBTYPE_DVD_SUBPICTURE}),
+             PinOf(true, "Audio", pack, {MEDIASUBTYPE_DOLBY_AC3, MEDIASUBTYPE_MPEG2_AUDIO, MEDIASUBTYPE_DVD_LPCM_AUDIO})});
+    });
+}

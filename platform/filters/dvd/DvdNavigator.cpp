@@ -1,0 +1,639 @@
+#include "DvdNavigator.h"
+
+#include "DvdPack.h"
+#include "DvdTypes.h"
+
+#include "dshow/Events.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dvd {
+
+namespace {
+
+// How far ahead of the clock a jump's first picture is stamped, so it is not late.
+constexpr REFERENCE_TIME kResyncLatency = 2000000;
+// Stream time between the pictures of fast play.
+constexpr REFERENCE_TIME kTrickInterval = 4000000;
+constexpr int kMaxReadFailures = 16;
+
+TQueuedUnit Marker(TQueuedUnit::TKind kind)
+{
+    TQueuedUnit unit;
+    unit.Kind = kind;
+    return unit;
+}
+
+} // namespace
+
+TDvdNavigator::TDvdNavigator() : TNavigatorFilterBase(CLSID_DVDNavigator)
+{
+    FVideo = std::make_unique<TDvdOutputPin>(this, u"Video", std::vector<TMediaType>{DvdVideoType(true)}, 2 << 20, 48,
+                                             [this](const TQueuedUnit &unit) { OnVideoDelivered(unit); });
+    FSubpicture = std::make_unique<TDvdOutputPin>(this, u"SubPicture", std::vector<TMediaType>{DvdSubpictureType()},
+                                                  64 << 10, 64, nullptr);
+    FAudio = std::make_unique<TDvdOutputPin>(this, u"Audio", DvdAudioTypes(TFramerKind::fkAc3), 64 << 10, 512, nullptr);
+}
+
+TDvdNavigator::~TDvdNavigator()
+{
+    CloseVolume();
+    FVideo->StopDelivery(false);
+    FSubpicture->StopDelivery(false);
+    FAudio->StopDelivery(false);
+}
+
+bool TDvdNavigator::QueryExtraInterface(REFIID iid, void **object)
+{
+    if (iid == IID_IDvdControl2) {
+        *object = static_cast<IDvdControl2 *>(this);
+        return true;
+    }
+    if (iid == IID_IDvdInfo2) {
+        *object = static_cast<IDvdInfo2 *>(this);
+        return true;
+    }
+    return false;
+}
+
+TBasePin *TDvdNavigator::Pin(int index)
+{
+    switch (index) {
+    case 0: return FVideo.get();
+    case 1: return FSubpicture.get();
+    case 2: return FAudio.get();
+    default: return nullptr;
+    }
+}
+
+// ---- Filter state ----------------------------------------------------------------------
+
+HRESULT TDvdNavigator::Pause()
+{
+    const bool wasStopped = State() == State_Stopped;
+    const HRESULT hr = TBaseFilter::Pause();
+    if (FAILED(hr))
+        return hr;
+    {
+        std::lock_guard clock(FClockLock);
+        FClock = Clock();
+        FRunning = false;
+    }
+    if (!wasStopped)
+        return hr;
+    std::unique_lock lock(FNavLock);
+    if (FRestart && FVolume) {
+        FRestart = false;
+        HRESULT reopened = S_OK;
+        OpenFrom(FVolume->Path(), false, &reopened);
+    }
+    FNextTime = 0;
+    FResync = true;
+    FDiscontinuity = true;
+    FShownStreamTime = 0;
+    FSentControl.Button = ~0u; // whatever comes next differs: send it
+    for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()})
+        pin->StartDelivery(true);
+    QueueSubpictureControl();
+    FWake.notify_all();
+    return hr;
+}
+
+HRESULT TDvdNavigator::Run(REFERENCE_TIME start)
+{
+    const HRESULT hr = TBaseFilter::Run(start);
+    std::lock_guard clock(FClockLock);
+    FClock = Clock();
+    FRunStart = start;
+    FRunning = SUCCEEDED(hr);
+    return hr;
+}
+
+HRESULT TDvdNavigator::StopFilter()
+{
+    TBaseFilter::Stop(); // decommits the allocators, so a waiting delivery gives up
+    {
+        std::lock_guard clock(FClockLock);
+        FRunning = false;
+    }
+    std::lock_guard lock(FNavLock);
+    for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()})
+        pin->StopDelivery(false);
+    FVideoFramer.Reset();
+    FSpuFramer.Reset();
+    if (FAudioFramer)
+        FAudioFramer->Reset();
+    FRestart = FResetOnStop;
+    return S_OK;
+}
+
+REFERENCE_TIME TDvdNavigator::CurrentStreamTime()
+{
+    std::lock_guard clock(FClockLock);
+    REFERENCE_TIME now = 0;
+    if (FRunning && FClock && SUCCEEDED(FClock->GetTime(&now)))
+        return std::max<REFERENCE_TIME>(0, now - FRunStart);
+    return FShownStreamTime;
+}
+
+// ---- The volume and the thread ---------------------------------------------------------
+
+bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
+{
+    std::unique_ptr<TDvdVolume> volume;
+    *result = TDvdVolume::Open(path, null, &volume);
+    if (FAILED(*result))
+        return false;
+    FVolume = std::move(volume);
+    FDomain = DVD_DOMAIN_FirstPlay;
+    FStopped = false;
+    FInStill = false;
+    FTitle = FChapter = FTitleSet = 0;
+    FButtons = FButton = 0;
+    FUops = 0;
+    FRate = 1.0;
+    FAudioChoice.reset();
+    FSpuChoice.reset();
+    FSpuShown.reset();
+    FExpectedPtm = -1;
+    FResync = true;
+    FDiscontinuity = true;
+    FVideoFramer.Reset();
+    FSpuFramer.Reset();
+    FAudioKind = FirstAudioKind(*FVolume);
+    FAudioFramer = std::make_unique<TStreamFramer>(FAudioKind);
+    FAudioType = DvdAudioTypes(FAudioKind).front();
+    const bool pal = IsPal(1);
+    FTimeIsPal = pal;
+    if (!FVideo->IsConnected())
+        FVideo->SetTypes({DvdVideoType(pal)});
+    if (!FAudio->IsConnected())
+        FAudio->SetTypes(DvdAudioTypes(FAudioKind));
+    return true;
+}
+
+HRESULT TDvdNavigator::SetDVDDirectory(LPCWSTR path)
+{
+    CloseVolume();
+    std::unique_lock lock(FNavLock);
+    HRESULT hr = S_OK;
+    const bool null = path == nullptr || *path == 0;
+    if (!OpenFrom(null ? QString() : QString::fromUtf16(path), null, &hr))
+        return hr;
+    FQuit = false;
+    FCommands.clear();
+    FThread = std::thread([this] { NavigationLoop(); });
+    return S_OK;
+}
+
+void TDvdNavigator::CloseVolume()
+{
+    {
+        std::lock_guard lock(FNavLock);
+        if (!FThread.joinable())
+            return;
+        FQuit = true;
+        FWake.notify_all();
+    }
+    FThread.join();
+    std::unique_lock lock(FNavLock);
+    for (TPending &pending : FCommands)
+        pending.Command->Ended(VFW_E_DVD_CMD_CANCELLED);
+    FCommands.clear();
+    EndPendingCommands(VFW_E_DVD_CMD_CANCELLED);
+    FlushDownstream();
+    FVolume.reset();
+    FDomain = DVD_DOMAIN_Stop;
+}
+
+void TDvdNavigator::Post(LONG code, LONG_PTR param1, LONG_PTR param2) { FOutbox.push_back({code, param1, param2}); }
+
+void TDvdNavigator::SendPosted(std::unique_lock<std::mutex> &lock)
+{
+    if (FOutbox.empty())
+        return;
+    std::vector<TEvent> events;
+    events.swap(FOutbox);
+    lock.unlock();
+    for (const TEvent &e : events)
+        NotifyEvent(e.Code, e.Param1, e.Param2);
+    lock.lock();
+}
+
+void TDvdNavigator::NavigationLoop()
+{
+    std::unique_lock lock(FNavLock);
+    while (!FQuit) {
+        SendPosted(lock);
+        if (!FCommands.empty()) {
+            TPending pending = std::move(FCommands.front());
+            FCommands.pop_front();
+            RunCommand(pending);
+            continue;
+        }
+        if (FStopped || !Streaming()) {
+            FWake.wait_for(lock, std::chrono::milliseconds(50));
+            continue;
+        }
+        if (FInStill && !FPollOnce) {
+            const auto now = std::chrono::steady_clock::now();
+            if (FStillEndless || now < FStillEnd) {
+                FWake.wait_for(lock, std::chrono::milliseconds(20));
+                continue;
+            }
+            dvdnav_still_skip(FVolume->Nav());
+            FInStill = false;
+            FResync = true;
+            Post(EC_DVD_STILL_OFF, 0);
+        }
+        FPollOnce = false;
+        if (QueuesFull()) {
+            FWake.wait_for(lock, std::chrono::milliseconds(10));
+            continue;
+        }
+        ReadBlock();
+    }
+    SendPosted(lock);
+}
+
+bool TDvdNavigator::QueuesFull() { return FVideo->Full() || FAudio->Full() || FSubpicture->Full(); }
+
+// ---- Reading ---------------------------------------------------------------------------
+
+void TDvdNavigator::ReadBlock()
+{
+    alignas(8) std::uint8_t buffer[DVD_VIDEO_LB_LEN];
+    int32_t event = 0, length = 0;
+    if (dvdnav_get_next_block(FVolume->Nav(), buffer, &event, &length) != DVDNAV_STATUS_OK) {
+        Post(EC_DVD_WARNING, DVD_WARNING_Read);
+        if (++FReadFailures >= kMaxReadFailures) {
+            // The disc cannot be read on: end as the disc's own end would.
+            Post(EC_DVD_ERROR, DVD_ERROR_Unexpected);
+            HandleEvent(DVDNAV_STOP, buffer, 0);
+        }
+        return;
+    }
+    FReadFailures = 0;
+    HandleEvent(event, buffer, length);
+}
+
+void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
+{
+    dvdnav_t *nav = FVolume->Nav();
+    switch (event) {
+    case DVDNAV_BLOCK_OK:
+        HandleBlock(buffer);
+        break;
+    case DVDNAV_STILL_FRAME:
+        HandleStill(reinterpret_cast<const dvdnav_still_event_t *>(buffer)->length);
+        break;
+    case DVDNAV_SPU_CLUT_CHANGE:
+        std::memcpy(FPalette, buffer, sizeof FPalette);
+        QueueSubpictureControl();
+        break;
+    case DVDNAV_SPU_STREAM_CHANGE: {
+        const auto *e = reinterpret_cast<const dvdnav_spu_stream_change_event_t *>(buffer);
+        const int physical = e->physical_wide;
+        if (!FSpuChoice) {
+            FSpuPhysical = physical & 0x1F;
+            FSpuDiscShown = physical >= 0 && !(physical & 0x80);
+        }
+        FSpuFramer.Reset();
+        Post(EC_DVD_SUBPICTURE_STREAM_CHANGE, std::max(0, e->logical), FSpuShown.value_or(FSpuDiscShown) ? 1 : 0);
+        QueueSubpictureControl();
+        break;
+    }
+    case DVDNAV_AUDIO_STREAM_CHANGE: {
+        const auto *e = reinterpret_cast<const dvdnav_audio_stream_change_event_t *>(buffer);
+        if (!FAudioChoice) {
+            FAudioPhysical = std::max(0, e->physical);
+            const TFramerKind kind = AudioKindOf(dvdnav_audio_stream_format(nav, static_cast<uint8_t>(std::max(0, e->logical))));
+            if (kind != FAudioKind || !FAudioFramer) {
+                FAudioKind = kind;
+                FAudioType = DvdAudioTypes(kind).front();
+            }
+            FAudioFramer = std::make_unique<TStreamFramer>(FAudioKind);
+        }
+        Post(EC_DVD_AUDIO_STREAM_CHANGE, std::max(0, e->logical));
+        break;
+    }
+    case DVDNAV_VTS_CHANGE:
+        FTitleSet = reinterpret_cast<const dvdnav_vts_change_event_t *>(buffer)->new_vtsN;
+        break;
+    case DVDNAV_CELL_CHANGE:
+        HandleCellChange();
+        break;
+    case DVDNAV_NAV_PACKET:
+        HandleNavPacket();
+        break;
+    case DVDNAV_HIGHLIGHT:
+        UpdateButton();
+        break;
+    case DVDNAV_HOP_CHANNEL:
+        // libdvdnav jumped: what is half gathered belongs to the old position.
+        FVideoFramer.Reset();
+        FSpuFramer.Reset();
+        if (FAudioFramer)
+            FAudioFramer->Reset();
+        break;
+    case DVDNAV_WAIT:
+        dvdnav_wait_skip(nav);
+        break;
+    case DVDNAV_STOP:
+        FStopped = true;
+        FinishFramers();
+        if (FDomain != DVD_DOMAIN_Stop) {
+            FDomain = DVD_DOMAIN_Stop;
+            Post(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop);
+        }
+        Post(EC_DVD_PLAYBACK_STOPPED, 0);
+        for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()})
+            if (pin->IsConnected())
+                pin->Push(Marker(TQueuedUnit::ukEndOfStream));
+        EndPendingCommands(S_OK);
+        break;
+    default:
+        break;
+    }
+}
+
+void TDvdNavigator::UpdateButton()
+{
+    int32_t button = 0;
+    dvdnav_get_current_highlight(FVolume->Nav(), &button);
+    const ULONG current = FButtons ? static_cast<ULONG>(std::max(0, button)) : 0;
+    if (current != FButton) {
+        FButton = current;
+        Post(EC_DVD_BUTTON_CHANGE, static_cast<LONG_PTR>(FButtons), static_cast<LONG_PTR>(FButton));
+    }
+    QueueSubpictureControl();
+}
+
+void TDvdNavigator::HandleCellChange()
+{
+    dvdnav_t *nav = FVolume->Nav();
+    const DVD_DOMAIN domain = ReadDomain();
+    if (domain != FDomain) {
+        FDomain = domain;
+        Post(EC_DVD_DOMAIN_CHANGE, domain);
+    }
+    int32_t title = 0, part = 0;
+    dvdnav_current_title_info(nav, &title, &part);
+    if (domain == DVD_DOMAIN_Title) {
+        if (title != FTitle) {
+            FTitle = title;
+            FChapter = 0;
+            FTimeIsPal = IsPal(FTitleSet);
+            Post(EC_DVD_TITLE_CHANGE, title);
+        }
+        if (part != FChapter) {
+            FChapter = part;
+            Post(EC_DVD_CHAPTER_START, part);
+        }
+    } else {
+        FTitle = 0;
+        FChapter = 0;
+    }
+}
+
+void TDvdNavigator::HandleNavPacket()
+{
+    dvdnav_t *nav = FVolume->Nav();
+    pci_t *pci = dvdnav_get_current_nav_pci(nav);
+    if (!pci)
+        return;
+    const std::int64_t start = pci->pci_gi.vobu_s_ptm, end = pci->pci_gi.vobu_e_ptm;
+    if (FRate == 1.0 && (FResync || FExpectedPtm < 0 || start != FExpectedPtm)) {
+        // A jump, a new cell with its own clock, or the moment after a still: the units
+        // that came before go out whole, and this VOBU continues the stream time.
+        FinishFramers();
+        REFERENCE_TIME base = FNextTime;
+        if (FResync)
+            base = std::max(base, CurrentStreamTime() + kResyncLatency);
+        FOffset = base - start * 1000 / 9;
+        FResync = false;
+        FDiscontinuity = true;
+        QueueDrain();
+    }
+    FExpectedPtm = end;
+    if (FRate == 1.0)
+        FNextTime = std::max(FNextTime, ToStreamTime(end));
+    FTitleTime = dvdnav_get_current_time(nav);
+    FTrickFrameDone = false;
+
+    const ULONG buttons = pci->hli.hl_gi.hli_ss ? pci->hli.hl_gi.btn_ns : 0;
+    if (buttons != FButtons) {
+        FButtons = buttons;
+        int32_t button = 0;
+        dvdnav_get_current_highlight(nav, &button);
+        FButton = buttons ? static_cast<ULONG>(std::max(0, button)) : 0;
+        Post(EC_DVD_BUTTON_CHANGE, static_cast<LONG_PTR>(FButtons), static_cast<LONG_PTR>(FButton));
+        QueueSubpictureControl();
+    }
+    const ULONG uops = ReadUops();
+    if (uops != FUops) {
+        FUops = uops;
+        Post(EC_DVD_VALID_UOPS_CHANGE, static_cast<LONG_PTR>(uops));
+    }
+    EndPendingCommands(S_OK);
+}
+
+void TDvdNavigator::HandleStill(int seconds)
+{
+    if (FInStill)
+        return;
+    FinishFramers();
+    QueueDrain(); // the still picture itself must come out of the decoder
+    FInStill = true;
+    FStillEndless = seconds == 0xFF;
+    FStillEnd = std::chrono::steady_clock::now() + std::chrono::seconds(FStillEndless ? 0 : seconds);
+    Post(EC_DVD_STILL_ON, FButtons == 0 ? 1 : 0, FStillEndless ? -1 : seconds);
+    EndPendingCommands(S_OK);
+}
+
+void TDvdNavigator::HandleBlock(const uint8_t *block)
+{
+    const bool trick = FRate != 1.0;
+    if (trick && FTrickFrameDone)
+        return;
+    std::vector<TStreamUnit> units;
+    for (const TPackPayload &p : SplitPack(block, DVD_VIDEO_LB_LEN)) {
+        units.clear();
+        switch (p.Kind) {
+        case TPackStream::psVideo:
+            FVideoFramer.Feed(p.Data, p.Size, p.Pts, units);
+            if (trick) {
+                // Fast play shows the first intra picture of each VOBU, then jumps on.
+                for (TStreamUnit &unit : units) {
+                    if (!unit.Key || FTrickFrameDone)
+                        continue;
+                    TQueuedUnit q;
+                    q.Bytes = std::move(unit.Bytes);
+                    q.Start = FNextTime;
+                    q.Stop = FNextTime + kTrickInterval;
+                    q.Discontinuity = true;
+                    q.TitleTime = FDomain == DVD_DOMAIN_Title ? FTitleTime : -1;
+                    FVideo->Push(std::move(q));
+                    QueueDrain();
+                    FNextTime += kTrickInterval;
+                    FTrickFrameDone = true;
+                }
+                if (FTrickFrameDone)
+                    TrickStep();
+                return;
+            }
+            QueueUnits(FVideo.get(), units, true);
+            break;
+        case TPackStream::psSubpicture:
+            if (trick || p.Number != FSpuPhysical)
+                break;
+            FSpuFramer.Feed(p.Data, p.Size, p.Pts, units);
+            QueueUnits(FSubpicture.get(), units, false);
+            break;
+        default: {
+            // Audio is muted at any speed but the normal one.
+            const TFramerKind kind = p.Kind == TPackStream::psAc3    ? TFramerKind::fkAc3
+                                     : p.Kind == TPackStream::psLpcm ? TFramerKind::fkLpcm
+                                                                     : TFramerKind::fkMpegAudio;
+            if (trick || kind != FAudioKind || p.Number != FAudioPhysical || !FAudioFramer)
+                break;
+            FAudioFramer->Feed(p.Data, p.Size, p.Pts, units);
+            QueueUnits(FAudio.get(), units, false);
+            break;
+        }
+        }
+    }
+}
+
+void TDvdNavigator::TrickStep()
+{
+    dvdnav_t *nav = FVolume->Nav();
+    const std::int64_t step = static_cast<std::int64_t>(FRate * kTrickInterval * 9 / 1000);
+    std::int64_t target = FTitleTime + step;
+    if (target < 0)
+        target = 0;
+    if (FDomain != DVD_DOMAIN_Title || dvdnav_time_search(nav, static_cast<uint64_t>(target)) != DVDNAV_STATUS_OK) {
+        // Past either end of the title: play on at the normal speed.
+        FRate = 1.0;
+        FResync = true;
+        Post(EC_DVD_PLAYBACK_RATE_CHANGE, 10000);
+    }
+    FVideoFramer.Reset();
+}
+
+void TDvdNavigator::QueueUnits(TDvdOutputPin *pin, std::vector<TStreamUnit> &units, bool video)
+{
+    if (!pin->IsConnected())
+        return;
+    for (TStreamUnit &unit : units) {
+        TQueuedUnit q;
+        q.Bytes = std::move(unit.Bytes);
+        q.Start = unit.Pts >= 0 ? ToStreamTime(unit.Pts) : -1;
+        q.SyncPoint = unit.Key;
+        if (video) {
+            q.TitleTime = FDomain == DVD_DOMAIN_Title ? FTitleTime : -1;
+            q.Discontinuity = FDiscontinuity;
+            FDiscontinuity = false;
+        } else if (pin == FAudio.get() && !(FAudioType == FAudio->MediaType())) {
+            q.Type = FAudioType;
+        }
+        pin->Push(std::move(q));
+    }
+}
+
+void TDvdNavigator::QueueDrain()
+{
+    if (FVideo->IsConnected())
+        FVideo->Push(Marker(TQueuedUnit::ukDrain));
+}
+
+void TDvdNavigator::QueueSubpictureControl()
+{
+    if (!FSubpicture->IsConnected())
+        return;
+    TSubpictureControl control;
+    std::memcpy(control.Palette, FPalette, sizeof control.Palette);
+    control.Shown = FSpuShown.value_or(FSpuDiscShown) ? 1 : 0;
+    pci_t *pci = FVolume ? dvdnav_get_current_nav_pci(FVolume->Nav()) : nullptr;
+    if (pci && FButtons > 0 && FButton > 0) {
+        dvdnav_highlight_area_t area{};
+        if (dvdnav_get_highlight_area(pci, static_cast<int32_t>(FButton), 0, &area) == DVDNAV_STATUS_OK) {
+            control.Button = FButton;
+            control.Left = area.sx;
+            control.Top = area.sy;
+            control.Right = area.ex;
+            control.Bottom = area.ey;
+            control.ColourContrast = area.palette;
+        }
+    }
+    if (std::memcmp(&control, &FSentControl, sizeof control) == 0)
+        return;
+    FSentControl = control;
+    TQueuedUnit q;
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(&control);
+    q.Bytes.assign(bytes, bytes + sizeof control);
+    q.Type = TMediaType(MEDIATYPE_DVD_ENCRYPTED_PACK, MEDIASUBTYPE_DvdSubpictureControl);
+    FSubpicture->Push(std::move(q));
+}
+
+void TDvdNavigator::FinishFramers()
+{
+    std::vector<TStreamUnit> units;
+    FVideoFramer.Finish(units);
+    QueueUnits(FVideo.get(), units, true);
+    units.clear();
+    if (FAudioFramer) {
+        FAudioFramer->Finish(units);
+        QueueUnits(FAudio.get(), units, false);
+    }
+}
+
+void TDvdNavigator::FlushDownstream()
+{
+    const bool streaming = Streaming();
+    for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()}) {
+        pin->StopDelivery(true);
+        if (streaming)
+            pin->StartDelivery(false);
+    }
+    FVideoFramer.Reset();
+    FSpuFramer.Reset();
+    if (FAudioFramer)
+        FAudioFramer->Reset();
+    FNextTime = 0;
+    FResync = true;
+    FDiscontinuity = true;
+    FSentControl.Button = ~0u; // whatever comes next differs: send it
+    if (FVolume)
+        QueueSubpictureControl();
+}
+
+REFERENCE_TIME TDvdNavigator::ToStreamTime(std::int64_t pts) const { return pts * 1000 / 9 + FOffset; }
+
+void TDvdNavigator::OnVideoDelivered(const TQueuedUnit &unit)
+{
+    if (unit.Start >= 0)
+        FShownStreamTime = unit.Start;
+    if (unit.TitleTime < 0)
+        return;
+    FShownTitleTime = unit.TitleTime;
+    // About once a second while a title plays: whenever the shown second changes.
+    const std::int64_t second = unit.TitleTime / 90000;
+    if (second == FLastTimeEvent.exchange(second))
+        return;
+    const bool pal = FTimeIsPal;
+    const DVD_HMSF_TIMECODE hmsf = ToHmsf(unit.TitleTime, pal);
+    if (FHmsf) {
+        LONG_PTR packed = 0;
+        std::memcpy(&packed, &hmsf, sizeof hmsf);
+        NotifyEvent(EC_DVD_CURRENT_HMSF_TIME, packed, pal ? DVD_TC_FLAG_25fps : DVD_TC_FLAG_30fps);
+    } else {
+        const DVD_TIMECODE bcd = ToBcd(hmsf, pal);
+        LONG_PTR packed = 0;
+        std::memcpy(&packed, &bcd, sizeof bcd);
+        NotifyEvent(EC_DVD_CURRENT_TIME, packed, 0);
+    }
+}
+
+} // namespace dvd

@@ -1,0 +1,201 @@
+#include "DvdVolume.h"
+
+#include "drives/DriveNamespace.h"
+#include "drives/DriveVolume.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdarg>
+#include <cstring>
+
+namespace dvd {
+
+namespace {
+
+// The libraries report damaged discs on stderr; the navigator reports them as results.
+void QuietDvdread(void *, dvd_logger_level_t, const char *, va_list) {}
+void QuietDvdnav(void *, dvdnav_logger_level_t, const char *, va_list) {}
+const dvd_logger_cb kReaderLogger{QuietDvdread};
+const dvdnav_logger_cb kNavLogger{QuietDvdnav};
+
+// The name of an entry of `folder` matched without regard to case, or empty.
+QString EntryNamed(const QDir &folder, const QString &name)
+{
+    for (const QString &entry : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    return {};
+}
+
+bool HoldsIfo(const QString &videoTs)
+{
+    return !EntryNamed(QDir(videoTs), QStringLiteral("VIDEO_TS.IFO")).isEmpty();
+}
+
+// A path in the drive namespace's letter form ("D:", "D:/VIDEO_TS") as a host path.
+QString FromDriveLetter(const QString &path)
+{
+    static const QRegularExpression letterForm(QStringLiteral("^([A-Za-z]):(?:[/\\\\](.*))?$"));
+    const QRegularExpressionMatch m = letterForm.match(path);
+    if (!m.hasMatch())
+        return path;
+    const std::optional<drives::TDriveEntry> drive = drives::FindDrive(m.captured(1).at(0));
+    if (!drive)
+        return {};
+    QString rest = m.captured(2);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    switch (drive->Source) {
+    case drives::TDriveSource::dsFolder:
+    case drives::TDriveSource::dsRoot:
+        return rest.isEmpty() ? drive->Path : QDir(drive->Path).filePath(rest);
+    case drives::TDriveSource::dsDevice:
+    case drives::TDriveSource::dsIsoImage: {
+        // A path inside a disc ("D:/VIDEO_TS/VIDEO_TS.IFO") names the whole disc.
+        return drive->Path;
+    }
+    case drives::TDriveSource::dsCueImage:
+        return {};
+    }
+    return {};
+}
+
+// The first optical drive of the namespace whose disc holds a DVD volume.
+QString FirstDvdDrive()
+{
+    for (const QChar letter : drives::LogicalDriveLetters()) {
+        const std::optional<drives::TDriveEntry> drive = drives::FindDrive(letter);
+        if (!drive || drive->Kind != drives::TDriveKind::dkOptical || !drives::DriveReady(letter))
+            continue;
+        const QString mounted = drives::MountedVolume(letter);
+        if (drive->Source == drives::TDriveSource::dsFolder || !mounted.isEmpty()) {
+            const QString root = mounted.isEmpty() ? drive->Path : mounted;
+            if (!EntryNamed(QDir(root), QStringLiteral("VIDEO_TS")).isEmpty())
+                return drive->Source == drives::TDriveSource::dsFolder ? root : drive->Path;
+        } else if (drive->Source != drives::TDriveSource::dsCueImage) {
+            return drive->Path; // an unmounted disc or an image: libdvdread reads it itself
+        }
+    }
+    return {};
+}
+
+bool IsDeviceNode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && (S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode));
+}
+
+// Scrambled sectors carry a non-zero scrambling control in their PES headers; without a
+// decryption library such a disc can only be refused.
+bool LooksScrambled(dvd_reader_t *reader, ifo_handle_t *vmg)
+{
+    if (!vmg->vmgi_mat || vmg->vmgi_mat->vmg_nr_of_title_sets < 1)
+        return false;
+    dvd_file_t *file = DVDOpenFile(reader, 1, DVD_READ_TITLE_VOBS);
+    if (!file)
+        return false;
+    bool scrambled = false;
+    unsigned char block[DVD_VIDEO_LB_LEN];
+    for (int sector = 0; sector < 64 && !scrambled; ++sector) {
+        if (DVDReadBlocks(file, sector, 1, block) != 1)
+            break;
+        // Pack header (14 bytes plus stuffing), then PES packets.
+        if (block[0] || block[1] || block[2] != 1 || block[3] != 0xBA)
+            continue;
+        std::size_t pos = 14 + (block[13] & 7);
+        while (pos + 9 <= sizeof block && block[pos] == 0 && block[pos + 1] == 0 && block[pos + 2] == 1) {
+            const unsigned id = block[pos + 3];
+            const std::size_t length = (std::size_t(block[pos + 4]) << 8) | block[pos + 5];
+            const bool hasMpeg2Header = (id >= 0xC0 && id <= 0xEF) || id == 0xBD;
+            if (hasMpeg2Header && (block[pos + 6] & 0x30) != 0)
+                scrambled = true;
+            pos += 6 + length;
+        }
+    }
+    DVDCloseFile(file);
+    return scrambled;
+}
+
+} // namespace
+
+QString ResolveVolumePath(const QString &given, bool null)
+{
+    if (null)
+        return FirstDvdDrive();
+    QString path = FromDriveLetter(given);
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    if (info.isFile()) {
+        if (info.fileName().compare(QStringLiteral("VIDEO_TS.IFO"), Qt::CaseInsensitive) == 0)
+            return QFileInfo(info.absolutePath()).absolutePath();
+        return info.absoluteFilePath(); // an image
+    }
+    if (IsDeviceNode(path))
+        return info.absoluteFilePath();
+    if (!info.isDir())
+        return {};
+    if (info.fileName().compare(QStringLiteral("VIDEO_TS"), Qt::CaseInsensitive) == 0 && HoldsIfo(info.absoluteFilePath()))
+        return QFileInfo(info.absolutePath()).absoluteFilePath();
+    const QString videoTs = EntryNamed(QDir(info.absoluteFilePath()), QStringLiteral("VIDEO_TS"));
+    if (!videoTs.isEmpty() && HoldsIfo(videoTs))
+        return info.absoluteFilePath();
+    return {};
+}
+
+HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVolume> *volume)
+{
+    const QString resolved = ResolveVolumePath(path, null);
+    if (resolved.isEmpty())
+        return E_INVALIDARG;
+    const QByteArray local = QFile::encodeName(resolved);
+    std::unique_ptr<TDvdVolume> result(new TDvdVolume);
+    result->FPath = resolved;
+    result->FReader.reset(DVDOpen2(nullptr, &kReaderLogger, local.constData()));
+    if (!result->FReader)
+        return VFW_E_DVD_INVALID_DISC;
+    result->FVmg.reset(ifoOpen(result->FReader.get(), 0));
+    if (!result->FVmg || !result->FVmg->vmgi_mat || !result->FVmg->tt_srpt)
+        return VFW_E_DVD_INVALID_DISC;
+    if (LooksScrambled(result->FReader.get(), result->FVmg.get()))
+        return VFW_E_COPYPROT_FAILED;
+    unsigned char id[16] = {};
+    if (DVDDiscID(result->FReader.get(), id) == 0)
+        std::memcpy(&result->FDiscId, id, sizeof result->FDiscId);
+    result->FTitleSets.resize(result->FVmg->vmgi_mat->vmg_nr_of_title_sets);
+    dvdnav_t *nav = nullptr;
+    if (dvdnav_open2(&nav, nullptr, &kNavLogger, local.constData()) != DVDNAV_STATUS_OK) {
+        if (nav)
+            dvdnav_close(nav);
+        return VFW_E_DVD_INVALID_DISC;
+    }
+    result->FNav.reset(nav);
+    dvdnav_set_readahead_flag(nav, 1);
+    dvdnav_set_PGC_positioning_flag(nav, 1);
+    dvdnav_menu_language_select(nav, const_cast<char *>("en"));
+    dvdnav_audio_language_select(nav, const_cast<char *>("en"));
+    dvdnav_spu_language_select(nav, const_cast<char *>("en"));
+    *volume = std::move(result);
+    return S_OK;
+}
+
+TDvdVolume::~TDvdVolume() = default;
+
+ifo_handle_t *TDvdVolume::TitleSet(int number)
+{
+    if (number < 1 || number > static_cast<int>(FTitleSets.size()))
+        return nullptr;
+    IfoPtr &slot = FTitleSets[static_cast<std::size_t>(number - 1)];
+    if (!slot)
+        slot.reset(ifoOpen(FReader.get(), number));
+    return slot.get();
+}
+
+} // namespace dvd

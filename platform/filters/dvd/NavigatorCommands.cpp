@@ -1,0 +1,572 @@
+// IDvdControl2 of the navigator: each command checks what the domain and the disc allow,
+// then runs on the navigator's thread between two blocks.
+#include "DvdNavigator.h"
+#include "DvdState.h"
+#include "DvdTypes.h"
+
+#include "dshow/Events.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dvd {
+
+namespace {
+
+bool IsMenu(DVD_DOMAIN domain)
+{
+    return domain == DVD_DOMAIN_VideoManagerMenu || domain == DVD_DOMAIN_VideoTitleSetMenu;
+}
+
+// Whether a menu table holds an entry program chain for `menu`.
+bool HoldsMenu(const pgci_ut_t *table, int menu)
+{
+    if (!table)
+        return false;
+    for (int l = 0; l < table->nr_of_lus; ++l) {
+        const pgcit_t *pgcit = table->lu[l].pgcit;
+        if (!pgcit)
+            continue;
+        for (int i = 0; i < pgcit->nr_of_pgci_srp; ++i)
+            if ((pgcit->pgci_srp[i].entry_id & 0x80) && (pgcit->pgci_srp[i].entry_id & 0x0F) == menu)
+                return true;
+    }
+    return false;
+}
+
+ULONG MenuUop(DVD_MENU_ID menu)
+{
+    switch (menu) {
+    case DVD_MENU_Title: return UOP_FLAG_ShowMenu_Title;
+    case DVD_MENU_Root: return UOP_FLAG_ShowMenu_Root;
+    case DVD_MENU_Subpicture: return UOP_FLAG_ShowMenu_SubPic;
+    case DVD_MENU_Audio: return UOP_FLAG_ShowMenu_Audio;
+    case DVD_MENU_Angle: return UOP_FLAG_ShowMenu_Angle;
+    case DVD_MENU_Chapter: return UOP_FLAG_ShowMenu_Chapter;
+    }
+    return 0;
+}
+
+const char *LanguageCodeOf(LCID lcid)
+{
+    struct TEntry {
+        LCID Primary;
+        const char *Code;
+    };
+    static const TEntry table[] = {{0x09, "en"}, {0x07, "de"}, {0x0C, "fr"}, {0x0A, "es"}, {0x10, "it"},
+                                   {0x13, "nl"}, {0x11, "ja"}, {0x04, "zh"}, {0x19, "ru"}, {0x16, "pt"},
+                                   {0x1D, "sv"}, {0x06, "da"}, {0x0B, "fi"}, {0x14, "no"}, {0x15, "pl"}};
+    for (const TEntry &e : table)
+        if (e.Primary == (lcid & 0x3FF))
+            return e.Code;
+    return nullptr;
+}
+
+} // namespace
+
+HRESULT TDvdNavigator::Issue(TAction action, DWORD flags, IDvdCmd **command)
+{
+    if (command)
+        *command = nullptr;
+    ComPtr<TDvdCommand> cmd;
+    {
+        std::lock_guard lock(FNavLock);
+        if (!FVolume || !FThread.joinable())
+            return VFW_E_DVD_INVALIDDOMAIN;
+        cmd = MakeComObject<TDvdCommand>(FNextCommandId++);
+        FCommands.push_back({std::move(action), cmd, flags});
+        FWake.notify_all();
+    }
+    HRESULT hr = cmd->WaitForStart();
+    if (FAILED(hr))
+        return hr;
+    if (flags & DVD_CMD_FLAG_Block) {
+        const HRESULT end = cmd->WaitForEnd();
+        if (FAILED(end))
+            return end;
+    }
+    if (command)
+        *command = cmd.Detach();
+    return hr;
+}
+
+void TDvdNavigator::RunCommand(TPending &pending)
+{
+    const ULONG id = pending.Command->Id();
+    const bool events = pending.Flags & DVD_CMD_FLAG_SendEvents;
+    if (events)
+        Post(EC_DVD_CMD_START, static_cast<LONG_PTR>(id));
+    bool moves = false;
+    const HRESULT hr = pending.Action(moves);
+    pending.Command->Started(hr);
+    FPollOnce = true; // a highlight or a jump out of a still shows in the next block
+    if (FAILED(hr) || !moves) {
+        pending.Command->Ended(hr);
+        if (events)
+            Post(EC_DVD_CMD_END, static_cast<LONG_PTR>(id), hr);
+        return;
+    }
+    FStopped = false;
+    if (FInStill) {
+        FInStill = false;
+        FResync = true;
+        Post(EC_DVD_STILL_OFF, 0);
+    }
+    if (pending.Flags & DVD_CMD_FLAG_Flush)
+        FlushDownstream();
+    // A newer jump replaces the position an older one was heading for.
+    EndPendingCommands(VFW_E_DVD_CMD_CANCELLED);
+    if (!Streaming()) {
+        pending.Command->Ended(S_OK);
+        if (events)
+            Post(EC_DVD_CMD_END, static_cast<LONG_PTR>(id), S_OK);
+        return;
+    }
+    FEnding.push_back(pending.Command);
+    FEndingEvents.push_back(events);
+}
+
+void TDvdNavigator::EndPendingCommands(HRESULT result)
+{
+    for (std::size_t i = 0; i < FEnding.size(); ++i) {
+        FEnding[i]->Ended(result);
+        if (FEndingEvents[i])
+            Post(EC_DVD_CMD_END, static_cast<LONG_PTR>(FEnding[i]->Id()), result);
+    }
+    FEnding.clear();
+    FEndingEvents.clear();
+}
+
+HRESULT TDvdNavigator::CheckUop(ULONG flag)
+{
+    return (ReadUops() & flag) ? VFW_E_DVD_OPERATION_INHIBITED : S_OK;
+}
+
+void TDvdNavigator::Restart()
+{
+    if (!FStopped)
+        return;
+    // After a stop the machine starts over, so a later jump has a machine to jump in.
+    dvdnav_reset(FVolume->Nav());
+    FStopped = false;
+}
+
+HRESULT TDvdNavigator::SetOption(DVD_OPTION_FLAG flag, BOOL value)
+{
+    std::lock_guard lock(FNavLock);
+    switch (flag) {
+    case DVD_ResetOnStop: FResetOnStop = value; return S_OK;
+    case DVD_NotifyParentalLevelChange: FNotifyParental = value; return S_OK;
+    case DVD_HMSF_TimeCodeEvents: FHmsf = value != FALSE; return S_OK;
+    case DVD_AudioDuringFFwdRew: return value ? E_NOTIMPL : S_OK;
+    }
+    return E_INVALIDARG;
+}
+
+HRESULT TDvdNavigator::SelectDefaultAudioLanguage(LCID language, DVD_AUDIO_LANG_EXT)
+{
+    const char *code = LanguageCodeOf(language);
+    if (!code)
+        return E_INVALIDARG;
+    std::lock_guard lock(FNavLock);
+    if (!FVolume)
+        return VFW_E_DVD_INVALIDDOMAIN;
+    dvdnav_audio_language_select(FVolume->Nav(), const_cast<char *>(code));
+    return S_OK;
+}
+
+HRESULT TDvdNavigator::StartRate(double rate, DWORD flags, IDvdCmd **command)
+{
+    if (!std::isfinite(rate) || rate == 0)
+        return E_INVALIDARG;
+    return Issue(
+        [this, rate](bool &moves) {
+            if (rate == FRate)
+                return S_OK;
+            if (rate != 1.0) {
+                if (FDomain != DVD_DOMAIN_Title)
+                    return VFW_E_DVD_INVALIDDOMAIN;
+                const HRESULT hr = CheckUop(rate > 0 ? UOP_FLAG_Play_Forwards : UOP_FLAG_Play_Backwards);
+                if (FAILED(hr))
+                    return hr;
+            }
+            const bool wasTrick = FRate != 1.0;
+            FRate = rate;
+            FVideoFramer.Reset();
+            if (rate == 1.0) {
+                FResync = true;
+            } else if (!wasTrick) {
+                FinishFramers();
+                FNextTime = std::max(FNextTime, CurrentStreamTime() + 2000000);
+                FTrickFrameDone = false;
+                dvdnav_time_search(FVolume->Nav(), static_cast<uint64_t>(std::max<std::int64_t>(0, FTitleTime)));
+            }
+            Post(EC_DVD_PLAYBACK_RATE_CHANGE, static_cast<LONG_PTR>(std::lround(rate * 10000)));
+            moves = true;
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::PlayForwards(double speed, DWORD flags, IDvdCmd **command)
+{
+    return speed > 0 ? StartRate(speed, flags, command) : E_INVALIDARG;
+}
+
+HRESULT TDvdNavigator::PlayBackwards(double speed, DWORD flags, IDvdCmd **command)
+{
+    return speed > 0 ? StartRate(-speed, flags, command) : E_INVALIDARG;
+}
+
+HRESULT TDvdNavigator::PlayNextChapter(DWORD flags, IDvdCmd **command)
+{
+    return Issue(
+        [this](bool &moves) {
+            if (FDomain != DVD_DOMAIN_Title)
+                return VFW_E_DVD_INVALIDDOMAIN;
+            if (FAILED(CheckUop(UOP_FLAG_PlayNext_Chapter)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            ULONG chapters = 0;
+            int32_t parts = 0;
+            if (dvdnav_get_number_of_parts(FVolume->Nav(), FTitle, &parts) == DVDNAV_STATUS_OK)
+                chapters = static_cast<ULONG>(parts);
+            if (FChapter >= static_cast<int>(chapters))
+                return E_FAIL; // the last chapter has no next one
+            if (dvdnav_part_play(FVolume->Nav(), FTitle, FChapter + 1) != DVDNAV_STATUS_OK)
+                return E_FAIL;
+            moves = true;
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::PlayPrevChapter(DWORD flags, IDvdCmd **command)
+{
+    return Issue(
+        [this](bool &moves) {
+            if (FDomain != DVD_DOMAIN_Title)
+                return VFW_E_DVD_INVALIDDOMAIN;
+            if (FAILED(CheckUop(UOP_FLAG_PlayPrev_Or_Replay_Chapter)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            // The first chapter replays itself.
+            if (dvdnav_part_play(FVolume->Nav(), FTitle, std::max(1, FChapter - 1)) != DVDNAV_STATUS_OK)
+                return E_FAIL;
+            moves = true;
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::PlayChapterInTitle(ULONG title, ULONG chapter, DWORD flags, IDvdCmd **command)
+{
+    return Issue(
+        [this, title, chapter](bool &moves) {
+            int32_t titles = 0, parts = 0;
+            dvdnav_get_number_of_titles(FVolume->Nav(), &titles);
+            if (title < 1 || static_cast<int32_t>(title) > titles ||
+                dvdnav_get_number_of_parts(FVolume->Nav(), static_cast<int32_t>(title), &parts) != DVDNAV_STATUS_OK ||
+                chapter < 1 || static_cast<int32_t>(chapter) > parts)
+                return E_INVALIDARG;
+            if (FAILED(CheckUop(UOP_FLAG_Play_Chapter)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            Restart();
+            if (dvdnav_part_play(FVolume->Nav(), static_cast<int32_t>(title), static_cast<int32_t>(chapter)) != DVDNAV_STATUS_OK)
+                return E_FAIL;
+            moves = true;
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::PlayTitle(ULONG title, DWORD flags, IDvdCmd **command)
+{
+    return Issue(
+        [this, title](bool &moves) {
+            int32_t titles = 0;
+            dvdnav_get_number_of_titles(FVolume->Nav(), &titles);
+            if (title < 1 || static_cast<int32_t>(title) > titles)
+                return E_INVALIDARG;
+            if (FAILED(CheckUop(UOP_FLAG_Play_Title)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            Restart();
+            if (dvdnav_title_play(FVolume->Nav(), static_cast<int32_t>(title)) != DVDNAV_STATUS_OK)
+                return E_FAIL;
+            moves = true;
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::ShowMenu(DVD_MENU_ID menu, DWORD flags, IDvdCmd **command)
+{
+    const ULONG uop = MenuUop(menu);
+    if (!uop)
+        return E_INVALIDARG;
+    return Issue(
+        [this, menu, uop](bool &moves) {
+            if (FDomain == DVD_DOMAIN_FirstPlay || FDomain == DVD_DOMAIN_Stop)
+                return VFW_E_DVD_INVALIDDOMAIN;
+            if (FAILED(CheckUop(uop)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            const pgci_ut_t *table = nullptr;
+            if (menu == DVD_MENU_Title) {
+                table = FVolume->Vmg()->pgci_ut;
+            } else if (ifo_handle_t *vts = FVolume->TitleSet(FTitleSet)) {
+                table = vts->pgci_ut;
+            }
+            if (!HoldsMenu(table, menu))
+                return VFW_E_DVD_MENU_DOES_NOT_EXIST;
+            if (dvdnav_menu_call(FVolume->Nav(), static_cast<dvdlib::DVDMenuID_t>(menu)) != DVDNAV_STATUS_OK)
+                return VFW_E_DVD_MENU_DOES_NOT_EXIST;
+            moves = true;
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::ReturnFromSubmenu(DWORD flags, IDvdCmd **command)
+{
+    return Issue(
+        [this](bool &moves) {
+            if (!IsMenu(FDomain))
+                return VFW_E_DVD_INVALIDDOMAIN;
+            if (FAILED(CheckUop(UOP_FLAG_ReturnFromSubMenu)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            if (dvdnav_go_up(FVolume->Nav()) != DVDNAV_STATUS_OK)
+                return E_FAIL;
+            moves = true;
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::Resume(DWORD flags, IDvdCmd **command)
+{
+    return Issue(
+        [this](bool &moves) {
+            if (!IsMenu(FDomain))
+                return VFW_E_DVD_INVALIDDOMAIN;
+            if (FAILED(CheckUop(UOP_FLAG_Resume)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            if (dvdnav_menu_call(FVolume->Nav(), dvdlib::DVD_MENU_Escape) != DVDNAV_STATUS_OK)
+                return VFW_E_DVD_NO_RESUME_INFORMATION;
+            moves = true;
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::StopPlayback()
+{
+    return Issue(
+        [this](bool &) {
+            if (FStopped)
+                return S_OK;
+            dvdnav_stop(FVolume->Nav());
+            FStopped = true;
+            FInStill = false;
+            FRate = 1.0;
+            EndPendingCommands(VFW_E_DVD_CMD_CANCELLED);
+            FlushDownstream();
+            if (FDomain != DVD_DOMAIN_Stop) {
+                FDomain = DVD_DOMAIN_Stop;
+                Post(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop);
+            }
+            Post(EC_DVD_PLAYBACK_STOPPED, 0);
+            return S_OK;
+        },
+        0, nullptr);
+}
+
+HRESULT TDvdNavigator::CheckButtons(pci_t **pci)
+{
+    if (FDomain == DVD_DOMAIN_Stop || FDomain == DVD_DOMAIN_FirstPlay)
+        return VFW_E_DVD_INVALIDDOMAIN;
+    if (FAILED(CheckUop(UOP_FLAG_Select_Or_Activate_Button)))
+        return VFW_E_DVD_OPERATION_INHIBITED;
+    *pci = dvdnav_get_current_nav_pci(FVolume->Nav());
+    if (!*pci || FButtons == 0)
+        return VFW_E_DVD_NO_BUTTON;
+    return S_OK;
+}
+
+HRESULT TDvdNavigator::SelectAndActivateButton(ULONG button)
+{
+    return Issue(
+        [this, button](bool &moves) {
+            pci_t *pci = nullptr;
+            HRESULT hr = CheckButtons(&pci);
+            if (FAILED(hr))
+                return hr;
+            if (button < 1 || button > FButtons)
+                return E_INVALIDARG;
+            if (dvdnav_button_select_and_activate(FVolume->Nav(), pci, static_cast<int32_t>(button)) != DVDNAV_STATUS_OK)
+                return E_FAIL;
+            moves = true;
+            return S_OK;
+        },
+        0, nullptr);
+}
+
+HRESULT TDvdNavigator::ActivateButton()
+{
+    return Issue(
+        [this](bool &moves) {
+            pci_t *pci = nullptr;
+            HRESULT hr = CheckButtons(&pci);
+            if (FAILED(hr))
+                return hr;
+            if (dvdnav_button_activate(FVolume->Nav(), pci) != DVDNAV_STATUS_OK)
+                return E_FAIL;
+            moves = true;
+            return S_OK;
+        },
+        0, nullptr);
+}
+
+HRESULT TDvdNavigator::SelectRelativeButton(DVD_RELATIVE_BUTTON direction)
+{
+    if (direction < DVD_Relative_Upper || direction > DVD_Relative_Right)
+        return E_INVALIDARG;
+    return Issue(
+        [this, direction](bool &) {
+            pci_t *pci = nullptr;
+            HRESULT hr = CheckButtons(&pci);
+            if (FAILED(hr))
+                return hr;
+            dvdnav_t *nav = FVolume->Nav();
+            const dvdnav_status_t status = direction == DVD_Relative_Upper   ? dvdnav_upper_button_select(nav, pci)
+                                           : direction == DVD_Relative_Lower ? dvdnav_lower_button_select(nav, pci)
+                                           : direction == DVD_Relative_Left  ? dvdnav_left_button_select(nav, pci)
+                                                                             : dvdnav_right_button_select(nav, pci);
+            if (status != DVDNAV_STATUS_OK)
+                return E_FAIL;
+            UpdateButton();
+            return S_OK;
+        },
+        0, nullptr);
+}
+
+HRESULT TDvdNavigator::SelectAtPosition(POINT point)
+{
+    const POINT picture = PicturePoint(point);
+    return Issue(
+        [this, picture](bool &) {
+            pci_t *pci = nullptr;
+            HRESULT hr = CheckButtons(&pci);
+            if (FAILED(hr))
+                return hr;
+            if (dvdnav_mouse_select(FVolume->Nav(), pci, picture.x, picture.y) != DVDNAV_STATUS_OK)
+                return VFW_E_DVD_NO_BUTTON;
+            UpdateButton();
+            return S_OK;
+        },
+        0, nullptr);
+}
+
+HRESULT TDvdNavigator::ActivateAtPosition(POINT point)
+{
+    const POINT picture = PicturePoint(point);
+    return Issue(
+        [this, picture](bool &moves) {
+            pci_t *pci = nullptr;
+            HRESULT hr = CheckButtons(&pci);
+            if (FAILED(hr))
+                return hr;
+            if (dvdnav_mouse_activate(FVolume->Nav(), pci, picture.x, picture.y) != DVDNAV_STATUS_OK)
+                return VFW_E_DVD_NO_BUTTON;
+            moves = true;
+            return S_OK;
+        },
+        0, nullptr);
+}
+
+HRESULT TDvdNavigator::PlayAtTime(DVD_HMSF_TIMECODE *time, DWORD flags, IDvdCmd **command)
+{
+    if (!time)
+        return E_POINTER;
+    const DVD_HMSF_TIMECODE target = *time;
+    return Issue(
+        [this, target](bool &moves) {
+            if (FDomain != DVD_DOMAIN_Title)
+                return VFW_E_DVD_INVALIDDOMAIN;
+            if (FAILED(CheckUop(UOP_FLAG_Play_Chapter_Or_AtTime)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            const std::int64_t at = FromHmsf(target, FTimeIsPal);
+            if (dvdnav_time_search(FVolume->Nav(), static_cast<uint64_t>(at)) != DVDNAV_STATUS_OK)
+                return E_INVALIDARG;
+            moves = true;
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::SetState(IDvdState *state, DWORD flags, IDvdCmd **command)
+{
+    if (!state)
+        return E_POINTER;
+    ComPtr<IDvdState> holder(state);
+    TDvdState *saved = TDvdState::From(state);
+    if (!saved)
+        return E_INVALIDARG; // a state of another class
+    const TDvdStateData data = saved->Data();
+    return Issue([this, data](bool &moves) { return ApplyState(data, moves); }, flags, command);
+}
+
+HRESULT TDvdNavigator::SelectAudioStream(ULONG stream, DWORD flags, IDvdCmd **command)
+{
+    return Issue(
+        [this, stream](bool &) {
+            if (FDomain != DVD_DOMAIN_Title)
+                return VFW_E_DVD_INVALIDDOMAIN;
+            if (FAILED(CheckUop(UOP_FLAG_Select_Audio_Stream)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            dvdnav_t *nav = FVolume->Nav();
+            const int physical = dvdnav_get_audio_logical_stream(nav, static_cast<uint8_t>(std::min<ULONG>(stream, 7)));
+            if (stream > 7 || physical < 0)
+                return E_INVALIDARG;
+            FAudioChoice = static_cast<int>(stream);
+            FAudioPhysical = physical;
+            FAudioKind = AudioKindOf(dvdnav_audio_stream_format(nav, static_cast<uint8_t>(stream)));
+            FAudioType = DvdAudioTypes(FAudioKind).front();
+            FAudioFramer = std::make_unique<TStreamFramer>(FAudioKind);
+            Post(EC_DVD_AUDIO_STREAM_CHANGE, static_cast<LONG_PTR>(stream));
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::SelectSubpictureStream(ULONG stream, DWORD flags, IDvdCmd **command)
+{
+    return Issue(
+        [this, stream](bool &) {
+            if (FDomain != DVD_DOMAIN_Title)
+                return VFW_E_DVD_INVALIDDOMAIN;
+            if (FAILED(CheckUop(UOP_FLAG_Select_SubPic_Stream)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            const int physical = stream < 32 ? dvdnav_get_spu_logical_stream(FVolume->Nav(), static_cast<uint8_t>(stream)) : -1;
+            if (physical < 0)
+                return E_INVALIDARG;
+            FSpuChoice = static_cast<int>(stream);
+            FSpuPhysical = physical & 0x1F;
+            FSpuFramer.Reset();
+            Post(EC_DVD_SUBPICTURE_STREAM_CHANGE, static_cast<LONG_PTR>(stream), FSpuShown.value_or(FSpuDiscShown) ? 1 : 0);
+            return S_OK;
+        },
+        flags, command);
+}
+
+HRESULT TDvdNavigator::SetSubpictureState(BOOL enabled, DWORD flags, IDvdCmd **command)
+{
+    return Issue(
+        [this, enabled](bool &) {
+            if (FAILED(CheckUop(UOP_FLAG_Select_SubPic_Stream)))
+                return VFW_E_DVD_OPERATION_INHIBITED;
+            FSpuShown = enabled != FALSE;
+            QueueSubpictureControl();
+            return S_OK;
+        },
+        flags, command);
+}
+
+} // namespace dvd
