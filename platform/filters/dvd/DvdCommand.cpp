@@ -1,6 +1,6 @@
 #include "DvdCommand.h"
 
-#include "dshow/TimedWait.h"
+#include "base/TimedWait.h"
 
 namespace dvd {
 
