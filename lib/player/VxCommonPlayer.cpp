@@ -13,6 +13,7 @@
 #include "vcl/Dialogs.h"
 #include "vcl/ScreenSaver.h"
 #include "vcl/SysUtils.h"
+#include "vcl/WindowTarget.h"
 
 using namespace vcl;
 
@@ -68,6 +69,10 @@ void TVxCommonPlayer::BuildFullScreenForm()
     FFullScreenControl = new TForm(this);
     FFullScreenControl->SetBorderStyle(bsNone);
     FFullScreenControl->SetColor(clBlack);
+    FFullScreenControl->OnKeyDown = [this](TObject *, std::uint16_t &Key, TShiftState Shift) {
+        FullScreenKeyDown(Key, Shift);
+    };
+    FFullScreenControl->OnCloseQuery = [this](TObject *, bool &CanClose) { FullScreenCloseQuery(CanClose); };
 
     FFullScreenTCPanel = new TPanel(FFullScreenControl);
     FFullScreenTCPanel->SetParent(FFullScreenControl);
@@ -161,6 +166,12 @@ void TVxCommonPlayer::SetAspectAdjust(TAspectAdjust Value)
     if (Value == FAspectAdjust) return;
     FAspectAdjust = Value;
     if (FGraph) UpdateVideoPosition();
+}
+
+void TVxCommonPlayer::CreateHandle()
+{
+    TWinControl::CreateHandle();
+    if (FAudioPostInterface) FAudioPostInterface->SetNotifyWindow(WindowTarget(this));
 }
 
 void TVxCommonPlayer::WndProc(TMessage &Message)

@@ -266,6 +266,8 @@ protected:
     void Resize() override;
     void ColorChanged() override;
     void WndProc(vcl::TMessage &Message) override;
+    // Hands the new window to the audio post filter for its level reports.
+    void CreateHandle() override;
     // Takes the audio post filter out of the graph and lets go of it.
     void RemoveAudioPostFilter();
 
@@ -338,6 +340,7 @@ private:
     void EnterFullScreen();
     void LeaveFullScreen();
     void FullScreenKeyDown(std::uint16_t &Key, vcl::TShiftState Shift);
+    void FullScreenCloseQuery(bool &CanClose);
     void SetPostFilterGain(int Gain);
     void SetGraphVolume(int Volume);
     void WriteColorControl(TColorControl &Stored, const TColorControl &Value, DWORD Flag);

@@ -91,6 +91,37 @@ TEST_F(PlayerGraphTest, UnmuteRestoresTheVolumeBeforeMute)
     EXPECT_EQ(player->Volume(), -1200);
 }
 
+TEST_F(PlayerGraphTest, MutedReadsTheGraphVolumeOfTheAudioRenderer)
+{
+    TTestPlayer *player = PlayerShowing(CLSID_VideoRenderer);
+    player->SetVolumeAbs(-6000);
+    EXPECT_FALSE(player->Muted());
+    player->SetVolumeAbs(-6001);
+    EXPECT_TRUE(player->Muted());
+    player->SetVolumeAbs(-300);
+    player->SetMuted(true);
+    EXPECT_TRUE(player->Muted());
+    EXPECT_EQ(player->Volume(), -300);
+    player->SetMuted(false);
+    EXPECT_FALSE(player->Muted());
+    LONG volume = 0;
+    ComPtr<IBasicAudio> audio;
+    ASSERT_EQ(player->Graph()->QueryInterface(IID_PPV_ARGS(&audio)), S_OK);
+    audio->get_Volume(&volume);
+    EXPECT_EQ(volume, -300);
+}
+
+TEST_F(PlayerGraphTest, AudioRenderersAreListedWithTheirClassIdentifiers)
+{
+    TTestPlayer *player = NewPlayer();
+    for (int pass = 0; pass < 2; ++pass) {
+        vcl::TStringList *renderers = player->GetAudioRenderers();
+        ASSERT_EQ(renderers->Count(), 1) << "listed anew, not added to";
+        EXPECT_EQ(renderers->Strings(0), QStringLiteral("Default Sound Device"));
+        EXPECT_EQ(static_cast<TGuidObject *>(renderers->Objects(0))->Guid, CLSID_AudioRender);
+    }
+}
+
 TEST_F(PlayerGraphTest, WindowedPictureFollowsTheStretchingMode)
 {
     struct Case {

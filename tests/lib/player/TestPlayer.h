@@ -16,10 +16,12 @@ public:
     using TVxCommonPlayerEx::TVxCommonPlayerEx;
 
     // Builds the graph: with a renderer class, that renderer first; with a file, renders it.
-    bool Open(const QString &File = QString(), const GUID &Renderer = GUID_NULL)
+    // The renderer kind follows the class unless `Mode` names another.
+    bool Open(const QString &File = QString(), const GUID &Renderer = GUID_NULL, TVideoMode Mode = vmNone)
     {
         FFile = File;
         FRendererClass = Renderer;
+        FForcedMode = Mode;
         if (!FGraph && !InitGraph()) return false;
         SetPlayerState(psPause);
         return true;
@@ -35,12 +37,16 @@ public:
             FVideoMode = FRendererClass == CLSID_VideoMixingRenderer9 ? vmVMR9
                          : FRendererClass == CLSID_VideoMixingRenderer ? vmVMR
                                                                        : vmVideoRender;
+            if (FForcedMode != vmNone) FVideoMode = FForcedMode;
         }
         if (!FFile.isEmpty() && FAILED(FGraph->RenderFile(reinterpret_cast<const char16_t *>(FFile.utf16()), nullptr)))
             return false;
         FInitialised = true;
         const bool result = TVxCommonPlayerEx::InitGraph();
-        if (FVideoRenderer) SetRendererConnected(InputConnected(FVideoRenderer.Get()));
+        if (FVideoRenderer) {
+            AttachVideoWindow(this, ClientRect());
+            SetRendererConnected(InputConnected(FVideoRenderer.Get()));
+        }
         return result;
     }
 
@@ -92,6 +98,7 @@ private:
     }
     QString FFile;
     GUID FRendererClass = GUID_NULL;
+    TVideoMode FForcedMode = vmNone;
 
     template <class F>
     void Control(F call, TPlayerState state)
