@@ -4,9 +4,8 @@
 
 void TSampleGrabberCB::CountSample()
 {
-    if (TThreadSafeGraph *current = Graph.load())
-        if (TFrameSemaphore *semaphore = current->Semaphore())
-            semaphore->release();
+    if (TFrameSemaphore *semaphore = FGraph->Semaphore())
+        semaphore->release();
 }
 
 HRESULT TSampleGrabberCB::SampleCB(double, IMediaSample *)

@@ -52,8 +52,7 @@ std::optional<LONGLONG> TThreadSafeGraph::ToGraphPosition(qint64 Position) const
     case tfMilliSec:
         return Position * 10000;
     case tfFrames: {
-        const TThreadSafeGraph *current = Graph.load();
-        if (current && current->ApplyFrameFormat())
+        if (FApplyFrameFormat)
             return Position;
         const TAAFRational rate = FOwner->FrameRate();
         if (rate.numerator == 0)

@@ -2,8 +2,10 @@
 // video decoder → Sample Grabber (RGB32) → Null Renderer, built by the key-frame puller
 // (VxFolderKeyframePuller.h) on the thread that grabs. GetBitmap seeks, cues one frame,
 // copies it into a bitmap of the frame's own size and re-grabs a blank frame up to ten
-// times. The puller owns the settings and the events; at most one graph is current, in
-// the unit variable `Graph`, which the grabber callback reads on the streaming thread.
+// times. The puller owns the settings and the events; at most one graph of the puller is
+// current, in the unit variable `Graph`. A program may also build graphs of its own and
+// grab through them on several threads at once: each graph's grabber callback counts
+// into that graph alone.
 //
 // Bounds on the waits the engine could otherwise leave open:
 // - the first frame after a seek is awaited for at most kFrameTimeoutMs, and no longer

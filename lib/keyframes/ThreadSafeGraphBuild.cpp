@@ -91,7 +91,7 @@ bool TThreadSafeGraph::BuildGraph()
         if (!grabberIn)
             return false;
         FSampleGrabber->SetBufferSamples(TRUE);
-        FSampleGrabberCB = MakeComObject<TSampleGrabberCB>(FOwner);
+        FSampleGrabberCB = MakeComObject<TSampleGrabberCB>(FOwner, this);
         FSampleGrabber->SetCallback(FSampleGrabberCB.Get(), 1);
         AM_MEDIA_TYPE wanted{};
         wanted.majortype = MEDIATYPE_Video;

@@ -71,11 +71,9 @@ public:
     // Grabs one file on the calling thread into Bitmap (created when none), stretched to
     // Width x Height; false when the file gives no frame.
     bool GetKeyFrame(const QString &Filename, qint64 FramePosition, vcl::TBitmap *&Bitmap);
-    // The current extraction graph when it is this component's graph of Filename, else a
-    // new one built on the calling thread; none when the file gives no graph. GetKeyFrame
-    // grabs through it, so a caller that first reads the graph (duration, frame size)
-    // opens the file once.
-    TThreadSafeGraph *GraphFor(const QString &Filename);
+    // The frame index beside Filename (its name with IndexExt for the extension), or an
+    // empty name when there is none.
+    QString IndexNameFor(const QString &Filename) const;
     // Creates a filter by class identifier; notes on failure go to the debug text.
     ComPtr<IBaseFilter> CreateFilter(const GUID &aGUID, const QString &aName);
 
@@ -129,7 +127,9 @@ private:
     friend class TKeyThread;
     void ThreadDone(vcl::TObject *Sender);
     void DebugText(const QString &Text);
-    QString IndexNameFor(const QString &Filename) const;
+    // The current extraction graph when it is this component's graph of Filename, else a
+    // new one built on the calling thread; none when the file gives no graph.
+    TThreadSafeGraph *GraphFor(const QString &Filename);
     void StopAndWaitForWorkers();
 
     std::uint32_t FWidth = 160;

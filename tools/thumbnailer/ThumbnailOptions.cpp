@@ -41,11 +41,11 @@ std::optional<TOptions> ParseOptions(const QStringList &args, QString &error)
             options.Help = true;
             return options;
         }
-        if (arg == "-f") {
-            options.FilmStrip = true;
+        if (arg == "-f" || arg == "--cache") {
+            (arg == "-f" ? options.FilmStrip : options.Cache) = true;
             continue;
         }
-        static const QStringList valued{"-i", "-o", "-s", "-t", "-q", "-c"};
+        static const QStringList valued{"-i", "-d", "-o", "-j", "-s", "-t", "-q", "-c"};
         if (!valued.contains(arg)) {
             error = QStringLiteral("unknown option %1").arg(arg);
             return std::nullopt;
@@ -57,9 +57,15 @@ std::optional<TOptions> ParseOptions(const QStringList &args, QString &error)
         const QString value = args[++i];
         bool ok = true;
         if (arg == "-i") {
-            options.Input = value;
+            options.Inputs << value;
+        } else if (arg == "-d") {
+            ok = options.Folder.isEmpty() && !value.isEmpty();
+            options.Folder = value;
         } else if (arg == "-o") {
             options.Output = value;
+        } else if (arg == "-j") {
+            options.Jobs = value.toInt(&ok);
+            ok = ok && options.Jobs > 0;
         } else if (arg == "-s") {
             static const QRegularExpression exact(QStringLiteral("^(\\d+)x(\\d+)$"));
             if (const QRegularExpressionMatch m = exact.match(value); m.hasMatch()) {
@@ -84,12 +90,23 @@ std::optional<TOptions> ParseOptions(const QStringList &args, QString &error)
             return std::nullopt;
         }
     }
-    if (options.Input.isEmpty() || options.Output.isEmpty()) {
-        error = QStringLiteral("both -i and -o are needed");
+    if (options.Inputs.isEmpty() && options.Folder.isEmpty()) {
+        error = QStringLiteral("-i or -d is needed");
+        return std::nullopt;
+    }
+    if (options.Cache) {
+        // The cache holds PNG pictures in boxes of its own sizes, named after the input.
+        if (!options.Output.isEmpty() || options.ExactWidth > 0 || options.Format == "jpeg" || options.BoxSize == 0) {
+            error = QStringLiteral("--cache names its own PNG pictures: it takes neither -o, -c jpeg, -s WxH nor -s 0");
+            return std::nullopt;
+        }
+        options.Format = QStringLiteral("png");
+    } else if (options.Output.isEmpty()) {
+        error = QStringLiteral("-o (or --cache) is needed");
         return std::nullopt;
     }
     if (options.Format.isEmpty()) {
-        const QString lower = options.Output.toLower();
+        const QString lower = options.Many() ? QString() : options.Output.toLower();
         options.Format = lower.endsWith(".jpg") || lower.endsWith(".jpeg") ? QStringLiteral("jpeg") : QStringLiteral("png");
     }
     return options;
@@ -99,8 +116,15 @@ QString UsageText()
 {
     return QStringLiteral(
         "usage: pvr-thumbnailer -i INPUT -o OUTPUT [-s SIZE] [-t POSITION] [-q QUALITY] [-c FORMAT] [-f]\n"
-        "  -i INPUT     the recording\n"
-        "  -o OUTPUT    the picture to write (PNG, or JPEG for .jpg/.jpeg names)\n"
+        "       pvr-thumbnailer {-d FOLDER | -i INPUT...} {-o OUTFOLDER | --cache} [-j JOBS] [options]\n"
+        "  -i INPUT     the recording (more than one: -o names a folder)\n"
+        "  -d FOLDER    every recording in FOLDER\n"
+        "  -o OUTPUT    the picture to write (PNG, or JPEG for .jpg/.jpeg names); with -d or\n"
+        "               several inputs the folder for them, each named after its input\n"
+        "  --cache      write PNG pictures into the desktop's thumbnail cache instead, skipping\n"
+        "               inputs whose cached picture is current\n"
+        "  -j JOBS      thumbnails made side by side with -d or several inputs (default: one\n"
+        "               for each processor)\n"
         "  -s SIZE      N to fit into N x N keeping proportions (0: the frame's size), or WxH (default 128)\n"
         "  -t POSITION  N% of the duration, seconds (12.5, 12.5s, mm:ss, hh:mm:ss) or frames (250f)\n"
         "               (default 10%)\n"
@@ -109,7 +133,8 @@ QString UsageText()
         "  -f           film strip along the sides\n"
         "  -h           this help\n"
         "exit status: 0 written, 1 no thumbnail (unreadable input, no frame there, output not\n"
-        "written), 2 wrong usage\n");
+        "written), 2 wrong usage; with several inputs each gets its status in the summary and\n"
+        "the run ends with 1 when any input got 1\n");
 }
 
 } // namespace thumbnailer

@@ -1,6 +1,11 @@
 // The command line of pvr-thumbnailer, in the style of the usual video thumbnailers:
-//   -i FILE     input recording (required)
-//   -o FILE     output picture (required); PNG unless its name ends in .jpg/.jpeg or -c says
+//   -i FILE     input recording (may be given more than once: then -o names a folder)
+//   -d FOLDER   every recording in FOLDER (then -o names a folder)
+//   -o PATH     output picture; PNG unless its name ends in .jpg/.jpeg or -c says. With
+//               several inputs, the folder of the pictures, one named FILE.png (or .jpg)
+//               for each input file name
+//   --cache     write into the desktop's thumbnail cache instead of -o (PNG only)
+//   -j N        workers making thumbnails side by side (default: the number of processors)
 //   -s SIZE     N: fit into N x N keeping the frame's proportions (0: the frame's own size);
 //               WxH: exactly that size (default 128)
 //   -t POS      N% of the duration, seconds (12, 12.5, 12.5s, mm:ss, hh:mm:ss) or frames
@@ -20,8 +25,11 @@ namespace thumbnailer {
 enum class TPositionUnit { Percent, Milliseconds, Frames };
 
 struct TOptions {
-    QString Input;
-    QString Output;
+    QStringList Inputs;
+    QString Folder; // -d
+    QString Output; // a picture, or a folder when Many()
+    bool Cache = false;
+    int Jobs = 0;       // 0: the number of processors
     int BoxSize = 128;  // with ExactWidth/ExactHeight 0
     int ExactWidth = 0; // both non-zero for WxH
     int ExactHeight = 0;
@@ -31,6 +39,10 @@ struct TOptions {
     QString Format; // "png" or "jpeg"
     bool FilmStrip = false;
     bool Help = false;
+
+    // More than one picture may come of this command line: a folder, several inputs, or
+    // the cache (which names each picture itself).
+    bool Many() const { return !Folder.isEmpty() || Inputs.size() > 1; }
 };
 
 // The options of `args` (without the program name), or none with the reason in `error`.

@@ -1,13 +1,16 @@
 #include "Thumbnailer.h"
 
 #include "FilmStrip.h"
+#include "InputCheck.h"
 
 #include "keyframes/ThreadSafeGraph.h"
-#include "keyframes/VxFolderKeyframePuller.h"
 
 #include "dshow/MediaType.h"
+#include "files/SafeWrite.h"
+#include "vcl/Canvas.h"
 
-#include <QImage>
+#include <QBuffer>
+#include <QImageWriter>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -21,14 +24,12 @@ struct TProbe {
     int Width = 0, Height = 0;
 };
 
-// Builds the puller's extraction graph for the file (the grab then reuses it) and reads
-// what it tells.
-bool Probe(TVxFolderKeyframePuller &puller, const QString &file, TProbe &probe)
+// Reads what a built extraction graph tells: the duration and the grabbed frame's size.
+bool Probe(TThreadSafeGraph &graph, TProbe &probe)
 {
-    TThreadSafeGraph *graph = puller.GraphFor(file);
-    if (!graph)
+    IGraphBuilder *builder = graph.GraphBuilder();
+    if (!builder)
         return false;
-    IGraphBuilder *builder = graph->GraphBuilder();
     if (ComPtr<IMediaSeeking> seeking = ComPtr<IGraphBuilder>(builder).As<IMediaSeeking>())
         seeking->GetDuration(&probe.Duration);
     ComPtr<IBaseFilter> grabberFilter;
@@ -79,44 +80,79 @@ void ThumbnailSize(const TOptions &options, int frameWidth, int frameHeight, int
     height = std::clamp(height, 16, 1080);
 }
 
-bool MakeThumbnail(const TOptions &options, QString &error)
+TThumbnailMaker::TThumbnailMaker(const TOptions &options) : FOptions(options)
 {
-    TVxFolderKeyframePuller puller(nullptr);
-    // The graph is built in the time format it seeks in, so that comes first.
-    puller.SetTimeFormat(TimeFormatOf(options.Unit));
+    // Graphs are built in the time format they seek in.
+    FPuller.SetTimeFormat(TimeFormatOf(options.Unit));
+}
+
+bool TThumbnailMaker::Make(const QString &input, QImage &picture, QString &error)
+{
+    if (!CheckInput(input, error))
+        return false;
+    TThreadSafeGraph graph(&FPuller, input, FPuller.IndexNameFor(input), FPuller.MpegCodecSet());
+    graph.SetStopOnNewFrame(true);
     TProbe probe;
-    if (!Probe(puller, options.Input, probe)) {
-        error = QStringLiteral("%1: no video this program can decode").arg(options.Input);
+    if (!Probe(graph, probe)) {
+        error = DiagnoseUnplayable(input);
         return false;
     }
     int width, height;
-    ThumbnailSize(options, probe.Width, probe.Height, width, height);
-    puller.SetWidth(std::uint32_t(width));
-    puller.SetHeight(std::uint32_t(height));
+    ThumbnailSize(FOptions, probe.Width, probe.Height, width, height);
 
-    qint64 position = qint64(options.Position);
-    if (options.Unit == TPositionUnit::Percent) {
+    qint64 position = qint64(FOptions.Position);
+    if (FOptions.Unit == TPositionUnit::Percent) {
         // Half a second before the end at most, so 100% still finds a frame.
         const LONGLONG last = std::max<LONGLONG>(0, probe.Duration - 5000000);
-        position = std::min<LONGLONG>(last, LONGLONG(double(probe.Duration) * options.Position / 100));
+        position = std::min<LONGLONG>(last, LONGLONG(double(probe.Duration) * FOptions.Position / 100));
     }
 
-    vcl::TBitmap *bitmap = nullptr;
-    const bool grabbed = puller.GetKeyFrame(options.Input, position, bitmap);
-    std::unique_ptr<vcl::TBitmap> owned(bitmap);
-    if (!grabbed || !bitmap) {
-        error = QStringLiteral("%1: no frame at that position").arg(options.Input);
+    vcl::TBitmap *grabbed = nullptr;
+    const bool ok = graph.GetBitmap(position, grabbed);
+    const std::unique_ptr<vcl::TBitmap> frame(grabbed);
+    if (!ok || !frame) {
+        error = QStringLiteral("%1: no frame at that position").arg(input);
         return false;
     }
-    QImage picture = bitmap->Image().convertToFormat(QImage::Format_RGB32);
-    if (options.FilmStrip)
+    // Stretched the way the puller stretches its thumbnails.
+    vcl::TBitmap thumbnail;
+    thumbnail.SetSize(width, height);
+    thumbnail.Canvas()->StretchDraw(vcl::TRect{0, 0, width, height}, frame.get());
+    picture = thumbnail.Image().convertToFormat(QImage::Format_RGB32);
+    if (FOptions.FilmStrip)
         DrawFilmStrip(picture);
-    const bool jpeg = options.Format == "jpeg";
-    if (!picture.save(options.Output, jpeg ? "JPEG" : "PNG", jpeg ? options.Quality * 10 : -1)) {
-        error = QStringLiteral("%1: could not be written").arg(options.Output);
-        return false;
-    }
     return true;
+}
+
+bool WritePicture(const QImage &picture, const QString &path, const TOptions &options, const TPictureText &text,
+                  QString &error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool jpeg = options.Format == "jpeg";
+    QImageWriter writer(&buffer, jpeg ? "JPEG" : "PNG");
+    if (jpeg)
+        writer.setQuality(options.Quality * 10);
+    // Text set on the picture reaches the PNG chunks as it is; the writer's own text would
+    // split keys at their colons ("Thumb::URI").
+    QImage withText = picture;
+    for (const auto &[key, value] : text)
+        withText.setText(key, value);
+    QString reason;
+    if (!writer.write(withText))
+        reason = writer.errorString();
+    else if (files::ReplaceFile(path, bytes, reason))
+        return true;
+    error = QStringLiteral("%1: could not be written (%2)").arg(path, reason);
+    return false;
+}
+
+bool MakeThumbnail(const TOptions &options, QString &error)
+{
+    TThumbnailMaker maker(options);
+    QImage picture;
+    return maker.Make(options.Inputs.value(0), picture, error) && WritePicture(picture, options.Output, options, {}, error);
 }
 
 } // namespace thumbnailer

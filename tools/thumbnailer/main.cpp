@@ -1,5 +1,7 @@
 // pvr-thumbnailer: writes a PNG or JPEG thumbnail of a recording, for file managers (see
-// pvr-thumbnailer.thumbnailer) and scripts. Options in ThumbnailOptions.h.
+// pvr-thumbnailer.thumbnailer) and scripts, or thumbnails of many recordings at once into
+// a folder or the desktop's thumbnail cache. Options in ThumbnailOptions.h.
+#include "ManyRun.h"
 #include "ThumbnailOptions.h"
 #include "Thumbnailer.h"
 
@@ -9,7 +11,18 @@
 #include "filters/VideoDecoder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
+
+namespace {
+
+int Fail(const QString &error, int status)
+{
+    std::fprintf(stderr, "pvr-thumbnailer: %s\n", qPrintable(error));
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,12 +39,21 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(thumbnailer::UsageText()), stdout);
         return 0;
     }
+    // Each picture is decoded on one thread; many pictures are made side by side instead.
     SetVideoThreading(TVideoThreading::SinglePicture);
     TBuiltInConfigLibrary library;
     CheckFiltersPresent(filterSetsIndex, filterSetsNoIndex);
-    if (!thumbnailer::MakeThumbnail(*options, error)) {
-        std::fprintf(stderr, "pvr-thumbnailer: %s\n", qPrintable(error));
-        return 1;
+    if (!options->Many() && !options->Cache)
+        return thumbnailer::MakeThumbnail(*options, error) ? 0 : Fail(error, 1);
+
+    QStringList files = options->Inputs;
+    if (!options->Folder.isEmpty()) {
+        QStringList inFolder;
+        if (!thumbnailer::RecordingsIn(options->Folder, inFolder, error))
+            return Fail(error, 1);
+        files << inFolder;
     }
-    return 0;
+    if (!options->Cache && !QDir().mkpath(options->Output))
+        return Fail(QStringLiteral("%1: the output folder cannot be made").arg(options->Output), 1);
+    return thumbnailer::PrintSummary(thumbnailer::MakeThumbnails(files, *options));
 }

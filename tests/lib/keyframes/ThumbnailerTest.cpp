@@ -5,10 +5,18 @@
 #include "Thumbnailer.h"
 #include "ThumbnailOptions.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 namespace {
 
@@ -57,9 +65,23 @@ TEST(KeyframeThumbnailerOptions, CommandLinesAndTheirErrors)
     EXPECT_EQ(options->Format, "png");
     EXPECT_EQ(options->BoxSize, 128);
 
+    // Several inputs, a folder or the cache: many pictures, PNG unless -c says.
+    options = thumbnailer::ParseOptions({"-d", "recordings", "-o", "thumbs.jpg", "-j", "3"}, error);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->Many());
+    EXPECT_EQ(options->Jobs, 3);
+    EXPECT_EQ(options->Format, "png");
+    options = thumbnailer::ParseOptions({"-i", "a.ts", "-i", "b.ts", "--cache", "-s", "256"}, error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->Inputs, QStringList({"a.ts", "b.ts"}));
+    EXPECT_TRUE(options->Cache);
+
     const QStringList bad[] = {{"-o", "out.png"},          {"-i", "in.ts"},           {"-i", "a", "-o", "b", "-x"},
                                {"-i", "a", "-o", "b", "-q", "11"}, {"-i", "a", "-o", "b", "-c", "gif"},
-                               {"-i", "a", "-o", "b", "-s", "0x90"}, {"-i", "a", "-o", "b", "-t"}};
+                               {"-i", "a", "-o", "b", "-s", "0x90"}, {"-i", "a", "-o", "b", "-t"},
+                               {"-d", "f", "-o", "o", "-j", "0"},  {"-d", "f", "-d", "g", "-o", "o"},
+                               {"-i", "a", "--cache", "-o", "b"},  {"-i", "a", "--cache", "-c", "jpeg"},
+                               {"-i", "a", "--cache", "-s", "160x90"}};
     for (const QStringList &args : bad) {
         SCOPED_TRACE(args.join(' ').toStdString());
         error.clear();
@@ -96,6 +118,33 @@ TRun RunTool(const QStringList &args, const QString &output)
     if (!tool.waitForFinished(60000))
         return {-1, {}};
     return {tool.exitCode(), QImage(output)};
+}
+
+struct TTextRun {
+    int ExitCode = -1;
+    QString Out, Err;
+};
+
+// Runs the tool with the desktop's cache in `cacheHome`; `fileSizeLimit` bytes, when set,
+// limit what it may write to a file, as a nearly full disk does.
+TTextRun RunToolForText(const QStringList &args, const QString &cacheHome = QString(), rlim_t fileSizeLimit = 0)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!cacheHome.isEmpty())
+        env.insert("XDG_CACHE_HOME", cacheHome);
+    tool.setProcessEnvironment(env);
+    if (fileSizeLimit > 0)
+        tool.setChildProcessModifier([fileSizeLimit] {
+            ::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    tool.start(QStringLiteral(THUMBNAILER_TOOL), args);
+    if (!tool.waitForFinished(120000))
+        return {};
+    return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
+            QString::fromLocal8Bit(tool.readAllStandardError())};
 }
 
 class KeyframeThumbnailerTool : public ::testing::TestWithParam<const char *> {
@@ -171,6 +220,120 @@ TEST_F(KeyframeThumbnailerTool, ExitStatusTellsUsageErrorsFromFilesWithoutAThumb
     EXPECT_EQ(RunTool({"-i", fixtures::Path("h264.mp4"), "-o", FOut.filePath("no/such/folder/x.png")}, png).ExitCode, 1);
     EXPECT_FALSE(QFile::exists(png));
     EXPECT_EQ(RunTool({"-h"}, png).ExitCode, 0);
+}
+
+TEST_F(KeyframeThumbnailerTool, MessagesSayWhyAFileGivesNoThumbnail)
+{
+    const QString png = FOut.filePath("none.png");
+    const QString fifo = FOut.filePath("pipe.mpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString Input;
+        const char *Message;
+    } cases[] = {
+        {FOut.filePath("missing.mpg"), ": no such file"},
+        {FOut.path(), ": is a folder"},
+        {fifo, ": is not a regular file"}, // refused before anything waits for a writer
+        {kftest::OwnFolder() + "/audioonly.mpg", ": has no video"},
+        {kftest::OwnFolder() + "/garbage.mpg", ": is not a recording"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Input.toStdString());
+        const TTextRun run = RunToolForText({"-i", c.Input, "-o", png});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_TRUE(run.Err.contains(c.Input + c.Message)) << run.Err.toStdString();
+        EXPECT_FALSE(run.Err.contains("XDG_RUNTIME_DIR")); // no toolkit chatter either
+    }
+    EXPECT_FALSE(QFile::exists(png));
+}
+
+TEST_F(KeyframeThumbnailerTool, AFailedWriteIsReportedAndKeepsTheOldPicture)
+{
+    const QString input = fixtures::Path("h264.mp4");
+    TTextRun run = RunToolForText({"-i", input, "-o", "/dev/full"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains("/dev/full: could not be written")) << run.Err.toStdString();
+
+    // A disk that fills up during the write: the old picture stays as it was, and no
+    // partly written file is left beside it.
+    const QString png = FOut.filePath("kept.png");
+    {
+        QFile old(png);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old picture");
+    }
+    run = RunToolForText({"-i", input, "-o", png, "-s", "0"}, QString(), 4096);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains(png + ": could not be written")) << run.Err.toStdString();
+    QFile kept(png);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the old picture");
+    EXPECT_EQ(QDir(FOut.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.png"});
+}
+
+TEST_F(KeyframeThumbnailerTool, FolderModeMakesEveryThumbnailWithParallelWorkers)
+{
+    const QString recordings = FOut.filePath("recordings");
+    ASSERT_TRUE(QDir().mkpath(recordings));
+    const QStringList names{"mpeg2.mpg", "mpeg2.ts", "h264.mp4", "h264.mkv", "mjpeg.avi"};
+    for (const QString &name : names)
+        ASSERT_TRUE(QFile::copy(fixtures::Path(qPrintable(name)), recordings + "/" + name));
+    ASSERT_TRUE(QFile::copy(kftest::OwnFolder() + "/audioonly.mpg", recordings + "/audioonly.mpg"));
+    { QFile(recordings + "/notes.txt").open(QIODevice::WriteOnly); } // not a recording: left out
+
+    const QString out = FOut.filePath("thumbs");
+    const TTextRun run = RunToolForText({"-d", recordings, "-o", out, "-s", "160x90", "-t", "250f", "-j", "3"});
+    EXPECT_EQ(run.ExitCode, 1); // one file has no video
+    EXPECT_TRUE(run.Out.contains("1 failed " + recordings + "/audioonly.mpg: has no video")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains("6 files: 5 written, 0 current, 1 failed")) << run.Out.toStdString();
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("0 written %1/%2 -> %3/%2.png").arg(recordings, name, out)));
+        EXPECT_EQ(kftest::MeanDifference(QImage(out + "/" + name + ".png"),
+                                         kftest::ReferenceThumbnail(recordings + "/" + name, 250, 160, 90)),
+                  0.0);
+    }
+}
+
+TEST_F(KeyframeThumbnailerTool, TheCacheSkipsCurrentThumbnailsAndRedoesChangedFiles)
+{
+    const QString recordings = FOut.filePath("recordings");
+    ASSERT_TRUE(QDir().mkpath(recordings));
+    for (const char *name : {"mpeg2.ts", "h264.mkv"})
+        ASSERT_TRUE(QFile::copy(fixtures::Path(qPrintable(name)), recordings + "/" + name));
+    const QString cacheHome = FOut.filePath("cache");
+    const QStringList args{"-d", recordings, "--cache", "-s", "256", "-t", "250f"};
+
+    TTextRun run = RunToolForText(args, cacheHome);
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("2 files: 2 written, 0 current, 0 failed")) << run.Out.toStdString();
+    // Named by the MD5 of the file's URI, in the folder of the size asked for, with the
+    // URI and the modification time the desktop compares.
+    const QString ts = QFileInfo(recordings + "/mpeg2.ts").absoluteFilePath();
+    const QString uri = "file://" + ts;
+    const QString cached = cacheHome + "/thumbnails/large/" +
+                           QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex() + ".png";
+    const QImage picture(cached);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 256);
+    EXPECT_EQ(picture.text("Thumb::URI"), uri);
+    EXPECT_EQ(picture.text("Thumb::MTime"), QString::number(QFileInfo(ts).lastModified().toSecsSinceEpoch()));
+    EXPECT_EQ(QFileInfo(cacheHome + "/thumbnails").permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+
+    run = RunToolForText(args, cacheHome);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Out.contains("2 files: 0 written, 2 current, 0 failed")) << run.Out.toStdString();
+
+    // A recording changed since its thumbnail was made gets a new one.
+    const utimbuf later{QFileInfo(ts).lastModified().toSecsSinceEpoch() + 60,
+                        QFileInfo(ts).lastModified().toSecsSinceEpoch() + 60};
+    ASSERT_EQ(::utime(QFile::encodeName(ts).constData(), &later), 0);
+    run = RunToolForText(args, cacheHome);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Out.contains("0 written " + recordings + "/mpeg2.ts")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains("2 files: 1 written, 1 current, 0 failed")) << run.Out.toStdString();
+    EXPECT_EQ(QImage(cached).text("Thumb::MTime"), QString::number(later.modtime));
 }
 
 } // namespace
