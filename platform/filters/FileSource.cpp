@@ -3,6 +3,7 @@
 #include "FormatSniffer.h"
 
 #include "com/Memory.h"
+#include "files/ReadableFile.h"
 
 #include <QFile>
 #include <QString>
@@ -84,10 +85,12 @@ HRESULT TFileSource::Load(LPCWSTR fileName, const AM_MEDIA_TYPE *type)
     std::lock_guard lock(FLock);
     if (FOutput)
         return E_UNEXPECTED;
-    const QByteArray path = QFile::encodeName(QString::fromUtf16(fileName));
-    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Only regular files: a named pipe or a device named like a recording would block the
+    // first read or never end.
+    const int file = files::OpenInput(QString::fromUtf16(fileName));
     if (file < 0)
-        return errno == ENOENT ? E_FILE_NOT_FOUND : E_ACCESSDENIED;
+        return errno == ENOENT ? E_FILE_NOT_FOUND : errno == EINVAL || errno == EISDIR ? VFW_E_INVALID_FILE_FORMAT
+                                                                                       : E_ACCESSDENIED;
     FFile = file;
     FFileName = fileName;
 

@@ -33,7 +33,7 @@ bool TElecardDemux::QueryExtraInterface(REFIID iid, void **object) {
 }
 
 void TElecardDemux::PositionReader(ff::Demuxer &demuxer, int64_t time) {
-    const ComPtr<IMediaIndex> index = FSeeking.Index();
+    const ComPtr<IMediaIndex> index = FSeeking.AgreeingIndex(demuxer.Size());
     const LONG method = index ? kSeekIndex : FSettings.Value(EMPGDMX_ALWAYS_PTS_NAVIGATION) ? kSeekPTS : kSeekBitRate;
     PositionDemuxer(demuxer, time, method, index.Get());
 }

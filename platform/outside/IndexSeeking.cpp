@@ -1,5 +1,7 @@
 #include "outside/IndexSeeking.h"
 
+#include "outside/Positioning.h"
+
 namespace outside {
 
 namespace {
@@ -17,6 +19,7 @@ HRESULT TIndexSeeking::UseIndex(IMediaIndex *index) {
     std::lock_guard lock(FLock);
     if (FIndex) FIndex->UnlockIndex();
     FIndex = index;
+    FChecked = false;
     if (FIndex) FIndex->LockIndex();
     FMethod = FIndex ? kSeekIndex : FDefault;
     return S_OK;
@@ -53,6 +56,23 @@ HRESULT TIndexSeeking::SetDefaultMethod(LONG method) {
     std::lock_guard lock(FLock);
     FDefault = method;
     return S_OK;
+}
+
+ComPtr<IMediaIndex> TIndexSeeking::AgreeingIndex(std::int64_t fileSize) {
+    ComPtr<IMediaIndex> index;
+    {
+        std::lock_guard lock(FLock);
+        if (!FIndex || (FChecked && FCheckedSize == fileSize)) return FAgrees ? FIndex : nullptr;
+        index = FIndex;
+    }
+    // Checked outside the lock: it reads every entry.
+    const bool agrees = IndexAgrees(index.Get(), fileSize);
+    std::lock_guard lock(FLock);
+    if (FIndex.Get() != index.Get()) return nullptr; // replaced meanwhile; the next seek checks it
+    FChecked = true;
+    FCheckedSize = fileSize;
+    FAgrees = agrees;
+    return agrees ? FIndex : nullptr;
 }
 
 ComPtr<IMediaIndex> TIndexSeeking::Index() {

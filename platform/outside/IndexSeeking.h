@@ -6,6 +6,7 @@
 #include "com/ComPtr.h"
 #include "outside/ConfigInterfaces.h"
 
+#include <cstdint>
 #include <mutex>
 
 namespace outside {
@@ -31,11 +32,17 @@ public:
     HRESULT SetDefaultMethod(LONG method);
 
     ComPtr<IMediaIndex> Index();
+    // The index in use when it agrees with a recording of fileSize bytes (IndexAgrees in
+    // Positioning.h), null otherwise: a damaged index leaves the demultiplexer to seek as
+    // it would without one. The verdict is kept until another index is taken.
+    ComPtr<IMediaIndex> AgreeingIndex(std::int64_t fileSize);
     LONG Method();
 
 private:
     std::mutex FLock;
     ComPtr<IMediaIndex> FIndex;
+    std::int64_t FCheckedSize = -1;
+    bool FChecked = false, FAgrees = false;
     LONG FMethod;
     LONG FDefault;
 };

@@ -57,7 +57,7 @@ HRESULT TMoonlightDemux::GetRate(double *rate) {
 }
 
 void TMoonlightDemux::PositionReader(ff::Demuxer &demuxer, int64_t time) {
-    PositionDemuxer(demuxer, time, FSeeking.Method(), FSeeking.Index().Get());
+    PositionDemuxer(demuxer, time, FSeeking.Method(), FSeeking.AgreeingIndex(demuxer.Size()).Get());
 }
 
 TMoonlightDecoder::TMoonlightDecoder() : TOutsideDecoder(CLSID_MpegVideoDecoder) {

@@ -58,6 +58,42 @@ std::int64_t IndexedOffset(IMediaIndex *index, std::int64_t time) {
     return -1;
 }
 
+bool IndexAgrees(IMediaIndex *index, std::int64_t fileSize) {
+    LONG count = 0;
+    if (!index || FAILED(index->Get_EntriesCount(&count))) return false;
+    std::int64_t lastTime = 0;
+    LONG lastNumber = 0;
+    bool anyTime = false, anyNumber = false;
+    for (LONG n = 0; n < count; ++n) {
+        ComPtr<IIndexEntry> entry;
+        if (FAILED(index->Get_Entry(n, &entry)) || !entry) return false;
+        VARIANT_BOOL timeValid = VARIANT_FALSE, numberValid = VARIANT_FALSE, offsetValid = VARIANT_FALSE;
+        if (FAILED(entry->Get_IsTimeValid(&timeValid)) || FAILED(entry->Get_IsNumberValid(&numberValid)) ||
+            FAILED(entry->Get_IsOffsetValid(&offsetValid)))
+            return false;
+        LONG high = 0, number = 0;
+        ULONG low = 0;
+        if (timeValid) {
+            if (FAILED(entry->GetTime(&high, &low))) return false;
+            const std::int64_t time = Join(high, low);
+            if (anyTime && time <= lastTime) return false;
+            lastTime = time;
+            anyTime = true;
+        }
+        if (numberValid) {
+            if (FAILED(entry->Get_Number(&number)) || (anyNumber && number <= lastNumber)) return false;
+            lastNumber = number;
+            anyNumber = true;
+        }
+        if (offsetValid) {
+            if (FAILED(entry->GetOffset(&high, &low))) return false;
+            const std::int64_t offset = Join(high, low);
+            if (offset < 0 || (fileSize >= 0 && offset >= fileSize)) return false;
+        }
+    }
+    return true;
+}
+
 void PositionDemuxer(ff::Demuxer &demuxer, std::int64_t time, LONG method, IMediaIndex *index) {
     switch (method) {
     case kSeekIndex:

@@ -17,4 +17,9 @@ void PositionDemuxer(ff::Demuxer &demuxer, std::int64_t time, LONG method, IMedi
 // whose time is at or before it, or of the first I-frame; -1 when the index has none.
 std::int64_t IndexedOffset(IMediaIndex *index, std::int64_t time);
 
+// Whether `index` can describe a recording of `fileSize` bytes (negative when unknown):
+// frame numbers and times rise from entry to entry, and every offset lies inside the
+// file. An index that contradicts its recording would put every seek in the wrong place.
+bool IndexAgrees(IMediaIndex *index, std::int64_t fileSize);
+
 } // namespace outside

@@ -44,6 +44,8 @@ public:
     // Positions reading at a byte of the file, for splitters that know where pictures
     // start (a frame index) or estimate it (from the bit rate).
     bool SeekToByte(int64_t offset);
+    // The size of the file in bytes, negative when unknown.
+    int64_t Size() const { return avio_size(FContext->pb); }
     // The container's overall bit rate in bits per second, 0 when unknown.
     int64_t BitRate() const { return FContext->bit_rate; }
     // True for containers positioned by searching time stamps rather than by an index.

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -27,6 +28,14 @@ TEST_F(BadInputTest, FilesThatAreNotRecordingsFailToConnect)
 {
     TGrabGraph missing;
     EXPECT_EQ(missing.Build(fixtures::Path("no-such-file.mpg")), E_FILE_NOT_FOUND);
+    // A named pipe would block the first read until killed, a device never ends.
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.mpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &path : {pipe, QStringLiteral("/dev/zero"), dir.path()}) {
+        TGrabGraph graph;
+        EXPECT_EQ(graph.Build(path), VFW_E_INVALID_FILE_FORMAT) << path.toStdString();
+    }
 
     for (const char *name : {"empty.mpg", "notmedia.avi", "truncated.mp4"}) {
         SCOPED_TRACE(name);

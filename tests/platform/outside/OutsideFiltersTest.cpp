@@ -13,12 +13,16 @@
 #include "outside/MlmixFormat.h"
 #include "outside/OutsideClasses.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -328,6 +332,45 @@ TEST_F(OutsideFiltersTest, AttachedIndexDrivesSeeking) {
     ASSERT_EQ(dropped.As(&config), S_OK);
     ASSERT_EQ(config->UseIndex(nullptr), S_OK);
     EXPECT_EQ(grab(dropped), byTime);
+}
+
+TEST_F(OutsideFiltersTest, AnIndexThatContradictsItsRecordingIsNotFollowed) {
+    const QString indexFile = Fixtures->filePath("gop.mlmix");
+    ASSERT_EQ(QProcess::execute(MLMIX_INDEX_TOOL, {Fixture("gop.mpg"), indexFile}), 0);
+    constexpr LONGLONG kTarget = 20000000;
+    const std::int64_t recordingSize = QFileInfo(Fixture("gop.mpg")).size();
+    using TEntries = std::vector<mlmix::TEntry>;
+    const struct {
+        const char *name;
+        std::function<void(TEntries &)> damage;
+    } cases[] = {
+        {"times all 0", [](TEntries &es) { for (auto &e : es) e.Time = 0; }},
+        {"times reversed",
+         [](TEntries &es) {
+             for (std::size_t i = 0; i < es.size() / 2; ++i) std::swap(es[i].Time, es[es.size() - 1 - i].Time);
+         }},
+        {"entries shuffled", [](TEntries &es) { std::shuffle(es.begin(), es.end(), std::mt19937(7)); }},
+        {"offsets past the end", [&](TEntries &es) { for (auto &e : es) e.Offset += recordingSize; }},
+    };
+    // Moonlight seeks by index once given one; Elecard whenever it holds one.
+    for (const CLSID &demuxClass : {CLSID_MPEG2Dmx, CLSID_IEMPGDMX}) {
+        Build("gop.mpg", Create(demuxClass), Create(CLSID_MpegVideoDecoder));
+        const std::vector<std::uint8_t> byTime = GrabAt(kTarget);
+        ASSERT_FALSE(byTime.empty());
+        for (const auto &c : cases) {
+            mlmix::TFile file;
+            ASSERT_EQ(mlmix::Load(indexFile, file), S_OK);
+            c.damage(file.Indexes[0].Entries);
+            const QString damaged = Fixtures->filePath("damaged.mlmix");
+            ASSERT_EQ(mlmix::Save(damaged, file), S_OK);
+            const ComPtr<IBaseFilter> demux = Create(demuxClass);
+            ComPtr<IIndexConfig> config;
+            ASSERT_EQ(demux.As(&config), S_OK);
+            ASSERT_EQ(config->UseIndex(OpenIndex(damaged).Get()), S_OK);
+            Build("gop.mpg", demux, Create(CLSID_MpegVideoDecoder));
+            EXPECT_EQ(GrabAt(kTarget), byTime) << c.name;
+        }
+    }
 }
 
 TEST_F(OutsideFiltersTest, EverySeekMethodLandsOnTheRequestedFrame) {
