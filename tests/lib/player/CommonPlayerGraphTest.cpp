@@ -80,6 +80,38 @@ TEST_F(PlayerGraphTest, VolumeAboveFullLevelNeedsPostProcessing)
     EXPECT_EQ(player->Volume(), 2200);
 }
 
+TEST_F(PlayerGraphTest, PostFilterGainRealisesVolumesAboveFullLevel)
+{
+    TTestPlayer *player = PlayerShowing(CLSID_VideoRenderer);
+    player->SetAudioPostProcess(true);
+    player->InsertAudioPostFilter();
+    IAudioPreFilter *post = player->AudioPostInterface();
+    ASSERT_NE(post, nullptr);
+    ComPtr<IPin> rendererIn = PinsOf(player->AudioRendererFilter(), PINDIR_INPUT).front();
+    ComPtr<IBaseFilter> feeding = FilterOf(PeerOf(rendererIn.Get()).Get());
+    ComPtr<IAudioPreFilter> feedingPost;
+    EXPECT_TRUE(feeding && SUCCEEDED(feeding.As(&feedingPost))) << "the post filter sits before the renderer";
+
+    struct Case {
+        int volume, gain;
+        LONG graphVolume;
+    };
+    for (const Case &c : {Case{2400, 65535, 0}, Case{150, 4096, 0}, Case{1200, 32768, 0}, Case{-500, 4096, -500}}) {
+        player->SetVolumeAbs(c.volume);
+        int left = 0, right = 0;
+        post->GetGain(&left, &right);
+        EXPECT_EQ(left, c.gain) << c.volume;
+        EXPECT_EQ(right, c.gain) << c.volume;
+        LONG graphVolume = 1;
+        ComPtr<IBasicAudio> audio;
+        player->Graph()->QueryInterface(IID_PPV_ARGS(&audio));
+        audio->get_Volume(&graphVolume);
+        EXPECT_EQ(graphVolume, c.graphVolume) << c.volume;
+    }
+    player->SetVolumeAbs(2401);
+    EXPECT_EQ(player->Volume(), -500) << "beyond the largest gain is ignored";
+}
+
 TEST_F(PlayerGraphTest, UnmuteRestoresTheVolumeBeforeMute)
 {
     TTestPlayer *player = NewPlayer();

@@ -41,6 +41,7 @@ public:
         }
         if (!FFile.isEmpty() && FAILED(FGraph->RenderFile(reinterpret_cast<const char16_t *>(FFile.utf16()), nullptr)))
             return false;
+        FindRenderedFilters();
         FInitialised = true;
         const bool result = TVxCommonPlayerEx::InitGraph();
         if (FVideoRenderer) {
@@ -55,6 +56,8 @@ public:
     using TVxCommonPlayerEx::InsertDecoders;
     using TVxCommonPlayer::UpdateVideoPosition;
     using TVxCommonPlayer::GetVideoWindow;
+    using TVxCommonPlayer::InsertAudioPostFilter;
+    IBaseFilter *AudioRendererFilter() const { return FAudioRenderer.Get(); }
     void SetHooks(TOnStateChangeEvent stateUpdate, vcl::TNotifyEvent mediaLoaded, vcl::TNotifyEvent tlMediaLoaded,
                   vcl::TNotifyEvent closeC, vcl::TNotifyEvent closeT)
     {
@@ -90,6 +93,26 @@ public:
     void StepForward() override {}
 
 private:
+    // The audio renderer, and the filters feeding the renderers (the decoders).
+    void FindRenderedFilters()
+    {
+        ComPtr<IEnumFilters> filters;
+        FGraph->EnumFilters(&filters);
+        ComPtr<IBaseFilter> filter;
+        while (filters && filters->Next(1, &filter, nullptr) == S_OK) {
+            ComPtr<IBasicAudio> audio;
+            if (SUCCEEDED(filter.As(&audio))) FAudioRenderer = filter;
+        }
+        FVideoDec = Feeding(FVideoRenderer.Get());
+        FAudioDec = Feeding(FAudioRenderer.Get());
+    }
+    static ComPtr<IBaseFilter> Feeding(IBaseFilter *renderer)
+    {
+        if (!renderer) return nullptr;
+        for (const ComPtr<IPin> &pin : PinsOf(renderer, PINDIR_INPUT))
+            if (ComPtr<IPin> peer = PeerOf(pin.Get())) return FilterOf(peer.Get());
+        return nullptr;
+    }
     static bool InputConnected(IBaseFilter *filter)
     {
         for (const ComPtr<IPin> &pin : PinsOf(filter, PINDIR_INPUT))
