@@ -1,5 +1,7 @@
 #include "outside/KorvelFilters.h"
 
+#include "filters/pages/PageClasses.h"
+
 #include "outside/IndexSeeking.h"
 #include "outside/OutsideClasses.h"
 #include "outside/Positioning.h"
@@ -87,13 +89,17 @@ void TKorvelMpegSplitter::PositionReader(ff::Demuxer &demuxer, int64_t time) {
 }
 
 bool TKorvelMpegSplitter::QueryExtraInterface(REFIID iid, void **object) {
-    return com_detail::FindInterface<TKorvelMpegSplitter, IMpegSplitter>(this, iid, object);
+    return com_detail::FindInterface<TKorvelMpegSplitter, IMpegSplitter, ISpecifyPropertyPages>(this, iid, object);
 }
 
 TKorvelAviSplitter::TKorvelAviSplitter() : TSplitter(CLSID_AviSplit) {}
 
 bool TKorvelAviSplitter::QueryExtraInterface(REFIID iid, void **object) {
-    return com_detail::FindInterface<TKorvelAviSplitter, IAviSplitter>(this, iid, object);
+    return com_detail::FindInterface<TKorvelAviSplitter, IAviSplitter, ISpecifyPropertyPages>(this, iid, object);
 }
+
+HRESULT TKorvelMpegSplitter::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_SplitterCachePage}); }
+
+HRESULT TKorvelAviSplitter::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_SplitterCachePage}); }
 
 } // namespace outside

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "filters/Splitter.h"
+#include "dshow/PropertyPages.h"
 #include "outside/ConfigInterfaces.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ private:
     DWORD FAudio = kDefaultCacheSize;
 };
 
-class TKorvelMpegSplitter : public TSplitter, public IMpegSplitter {
+class TKorvelMpegSplitter : public TSplitter, public IMpegSplitter, public ISpecifyPropertyPages {
 public:
     TKorvelMpegSplitter();
     PVR_FORWARD_UNKNOWN(TSplitter)
@@ -44,6 +45,8 @@ public:
     HRESULT SetIndexMode(LONG mode) override;
     HRESULT GetCacheSize(DWORD *video, DWORD *audio) override { return FCache.Get(video, audio); }
     HRESULT SetCacheSize(const DWORD *video, const DWORD *audio) override { return FCache.Set(video, audio); }
+    // The cache page.
+    HRESULT GetPages(CAUUID *pages) override;
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
@@ -59,13 +62,15 @@ protected:
     TCacheSizes FCache;
 };
 
-class TKorvelAviSplitter : public TSplitter, public IAviSplitter {
+class TKorvelAviSplitter : public TSplitter, public IAviSplitter, public ISpecifyPropertyPages {
 public:
     TKorvelAviSplitter();
     PVR_FORWARD_UNKNOWN(TSplitter)
 
     HRESULT GetCacheSize(DWORD *video, DWORD *audio) override { return FCache.Get(video, audio); }
     HRESULT SetCacheSize(const DWORD *video, const DWORD *audio) override { return FCache.Set(video, audio); }
+    // The cache page.
+    HRESULT GetPages(CAUUID *pages) override;
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;

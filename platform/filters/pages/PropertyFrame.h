@@ -34,6 +34,7 @@ HRESULT OleCreatePropertyFrame(OAHWND owner, UINT x, UINT y, LPCOLESTR caption, 
                                DWORD reserved, void *reserved2);
 
 // Tests answer the dialog instead of a user: the hook gets the dialog, already showing its
-// pages, and returns QDialog::Accepted or QDialog::Rejected. An empty hook restores exec().
+// pages, and works it as a user would (fields, buttons); returning QDialog::Accepted
+// without having pressed OK counts as OK. An empty hook restores exec().
 using TPropertyFrameHook = std::function<int(QDialog &dialog)>;
 void SetPropertyFrameHook(TPropertyFrameHook hook);

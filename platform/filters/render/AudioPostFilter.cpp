@@ -2,6 +2,8 @@
 
 #include "PcmGain.h"
 
+#include "filters/pages/PageClasses.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,9 +16,12 @@ TAudioPostFilter::TAudioPostFilter() : TTransformFilter(CLSID_AudioPostFilter) {
 
 bool TAudioPostFilter::QueryExtraInterface(REFIID iid, void **object)
 {
-    if (iid != IidOf<IAudioPreFilter>())
+    if (iid == IidOf<IAudioPreFilter>())
+        *object = static_cast<IAudioPreFilter *>(this);
+    else if (iid == IidOf<ISpecifyPropertyPages>())
+        *object = static_cast<ISpecifyPropertyPages *>(this);
+    else
         return false;
-    *object = static_cast<IAudioPreFilter *>(this);
     return true;
 }
 
@@ -281,3 +286,5 @@ HRESULT TAudioPostFilter::Receive(IMediaSample *sample)
     }
     return S_OK;
 }
+
+HRESULT TAudioPostFilter::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_AudioPostPage}); }

@@ -7,11 +7,12 @@
 
 #include "outside/AudioPreFilter.h"
 
+#include "dshow/PropertyPages.h"
 #include "dshow/TransformFilter.h"
 
 #include <mutex>
 
-class TAudioPostFilter final : public TTransformFilter, public IAudioPreFilter {
+class TAudioPostFilter final : public TTransformFilter, public IAudioPreFilter, public ISpecifyPropertyPages {
 public:
     TAudioPostFilter();
     PVR_FORWARD_UNKNOWN(TTransformFilter)
@@ -46,6 +47,8 @@ public:
     HRESULT GetLevelReports(BOOL *enable) override;
     HRESULT SetNotifyWindow(OAHWND window) override;
     HRESULT GetNotifyWindow(OAHWND *window) override;
+
+    HRESULT GetPages(CAUUID *pages) override;
 
     // Everything the control interface sets, as one value.
     struct TSettings {

@@ -3,6 +3,8 @@
 #include "Renderers.h"
 #include "VideoWidget.h"
 
+#include "filters/pages/PageClasses.h"
+
 #include <QApplication>
 
 #include <cmath>
@@ -81,7 +83,7 @@ bool TVideoRenderer::QueryExtraInterface(REFIID iid, void **object)
 {
     if (Answer<IVideoWindow>(iid, this, object) || Answer<IBasicVideo>(iid, this, object) ||
         Answer<IQualProp>(iid, this, object) || Answer<IVideoLateness>(iid, this, object) ||
-        Answer<IVideoPointMap>(iid, this, object))
+        Answer<IVideoPointMap>(iid, this, object) || Answer<ISpecifyPropertyPages>(iid, this, object))
         return true;
     if (FKind == TVideoRendererKind::Mixing7)
         return Answer<IVMRMixerControl>(iid, this, object) || Answer<IVMRAspectRatioControl>(iid, this, object);
@@ -529,4 +531,10 @@ HRESULT TVideoRenderer::OwnerToVideo(LONG x, LONG y, LONG *videoX, LONG *videoY)
         *videoY = video.y();
         return inside ? S_OK : S_FALSE;
     });
+}
+
+HRESULT TVideoRenderer::GetPages(CAUUID *pages)
+{
+    return FKind == TVideoRendererKind::Mixing9 ? PagesOf(pages, {CLSID_ProcAmpPage, CLSID_VideoQualityPage})
+                                                : PagesOf(pages, {CLSID_VideoQualityPage});
 }

@@ -10,6 +10,7 @@
 #include "dshow/VideoInterfaces.h"
 #include "VideoPresenter.h"
 
+#include "dshow/PropertyPages.h"
 #include "dshow/Renderer.h"
 
 enum class TVideoRendererKind { VideoRenderer, Mixing7, Mixing9 };
@@ -24,7 +25,8 @@ class TVideoRenderer : public TBaseRenderer,
                        public IVMRMixerBitmap9,
                        public IQualProp,
                        public IVideoLateness,
-                       public IVideoPointMap {
+                       public IVideoPointMap,
+                       public ISpecifyPropertyPages {
 public:
     explicit TVideoRenderer(TVideoRendererKind kind);
     PVR_FORWARD_UNKNOWN(TBaseRenderer)
@@ -76,6 +78,8 @@ public:
     HRESULT get_FramesLate(int *frames) override;
     // IVideoPointMap
     HRESULT OwnerToVideo(LONG x, LONG y, LONG *videoX, LONG *videoY) override;
+    // ISpecifyPropertyPages: the statistics, and the colour controls of the VMR 9.
+    HRESULT GetPages(CAUUID *pages) override;
 
 protected:
     ~TVideoRenderer() override;
