@@ -1,33 +1,50 @@
 // pvr-thumbnailer: writes a PNG or JPEG thumbnail of a recording, for file managers (see
 // pvr-thumbnailer.thumbnailer) and scripts, or thumbnails of many recordings at once into
 // a folder or the desktop's thumbnail cache. Options in ThumbnailOptions.h.
-#include "ManyRun.h"
+//
+// The program itself only reads its command line; the work is done by the engine module
+// (Engine.h), loaded when there is a picture to make, so the help and usage errors come
+// without loading the media libraries.
+#include "Engine.h"
 #include "ThumbnailOptions.h"
-#include "Thumbnailer.h"
-
-#include "graph/VxDecoderChooser.h"
-#include "graph/mpgConfInt.h"
-
-#include "filters/VideoDecoder.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace {
 
-int Fail(const QString &error, int status)
+using TEngineRun = int (*)(const thumbnailer::TOptions *);
+
+// The engine beside the program (the build tree) or in the library folder it is
+// installed to (bin/../lib/pvr-thumbnailer).
+TEngineRun LoadEngine(QString &error)
 {
-    std::fprintf(stderr, "pvr-thumbnailer: %s\n", qPrintable(error));
-    return status;
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString candidates[] = {folder + QStringLiteral("/pvr-thumbnailer-engine.so"),
+                                  folder + QStringLiteral("/../lib/pvr-thumbnailer/pvr-thumbnailer-engine.so")};
+    for (const QString &path : candidates) {
+        if (!QFileInfo::exists(path))
+            continue;
+        void *module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            error = QString::fromLocal8Bit(::dlerror());
+            return nullptr;
+        }
+        if (auto run = reinterpret_cast<TEngineRun>(::dlsym(module, "pvr_thumbnailer_engine_run")))
+            return run;
+        error = path + QStringLiteral(": not a thumbnail engine");
+        return nullptr;
+    }
+    error = candidates[0] + QStringLiteral(": missing");
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Pictures are drawn and written without a display or window system, so no platform
-    // plugin is loaded: file managers run thumbnailers without a display.
     QCoreApplication app(argc, argv);
     QString error;
     const std::optional<thumbnailer::TOptions> options = thumbnailer::ParseOptions(app.arguments().mid(1), error);
@@ -39,21 +56,10 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(thumbnailer::UsageText()), stdout);
         return 0;
     }
-    // Each picture is decoded on one thread; many pictures are made side by side instead.
-    SetVideoThreading(TVideoThreading::SinglePicture);
-    TBuiltInConfigLibrary library;
-    CheckFiltersPresent(filterSetsIndex, filterSetsNoIndex);
-    if (!options->Many() && !options->Cache)
-        return thumbnailer::MakeThumbnail(*options, error) ? 0 : Fail(error, 1);
-
-    QStringList files = options->Inputs;
-    if (!options->Folder.isEmpty()) {
-        QStringList inFolder;
-        if (!thumbnailer::RecordingsIn(options->Folder, inFolder, error))
-            return Fail(error, 1);
-        files << inFolder;
+    const TEngineRun run = LoadEngine(error);
+    if (!run) {
+        std::fprintf(stderr, "pvr-thumbnailer: the thumbnail engine cannot be loaded: %s\n", qPrintable(error));
+        return 1;
     }
-    if (!options->Cache && !QDir().mkpath(options->Output))
-        return Fail(QStringLiteral("%1: the output folder cannot be made").arg(options->Output), 1);
-    return thumbnailer::PrintSummary(thumbnailer::MakeThumbnails(files, *options));
+    return run(&*options);
 }
