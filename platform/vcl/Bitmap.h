@@ -72,6 +72,10 @@ public:
     void LoadFromStream(TStream &stream) override;
     void SaveToFile(const QString &fileName) const { TGraphic::SaveToFile(fileName); }
     void LoadFromFile(const QString &fileName) { TGraphic::LoadFromFile(fileName); }
+    // Replaces the picture with the program's bitmap resource of that name: the Qt resource
+    // ":/bitmaps/NAME" (the name as given, else in capitals), a BMP or any picture Qt reads.
+    // Throws Exception("Resource NAME not found") when there is none.
+    void LoadFromResourceName(const QString &ResName);
 
 private:
     QImage FImage;

@@ -3,6 +3,7 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace vcl {
@@ -10,6 +11,7 @@ namespace vcl {
 namespace {
 TMessageBoxHook gMessageBoxHook;
 TBeepHook gBeepHook;
+TInputQueryHook gInputQueryHook;
 
 QMessageBox::Icon IconOf(TMsgDlgType type)
 {
@@ -42,6 +44,31 @@ void ShowMessageBox(const TMessageBox &box)
 void ShowMessage(const QString &Msg)
 {
     ShowMessageBox({Application->Title(), Msg, mtCustom});
+}
+
+TInputQueryHook SetInputQueryHook(TInputQueryHook hook)
+{
+    std::swap(gInputQueryHook, hook);
+    return hook;
+}
+
+bool InputQuery(const QString &ACaption, const QString &APrompt, QString &Value)
+{
+    QString answer = Value;
+    bool ok = false;
+    if (gInputQueryHook) {
+        ok = gInputQueryHook(ACaption, APrompt, answer);
+    } else {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(ACaption);
+        dialog.setLabelText(APrompt);
+        dialog.setTextValue(Value);
+        ok = dialog.exec() == QDialog::Accepted;
+        answer = dialog.textValue();
+    }
+    if (ok)
+        Value = answer;
+    return ok;
 }
 
 TBeepHook SetBeepHook(TBeepHook hook)

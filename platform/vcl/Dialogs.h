@@ -1,6 +1,6 @@
-// Message boxes and beeps. Both go through replaceable hooks so tests (and programs run
-// without a display) can see them; by default a box is a modal QMessageBox and a beep is
-// the system's.
+// Message boxes, the input query and beeps. Each goes through a replaceable hook so tests
+// (and programs run without a display) can see and answer them; by default a box is a
+// modal QMessageBox, the query a QInputDialog and a beep the system's.
 #pragma once
 
 #include <QString>
@@ -23,6 +23,13 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
 void ShowMessageBox(const TMessageBox &box);
 // A box with the application's title and the text.
 void ShowMessage(const QString &Msg);
+
+// Answers an input query: may change Value; true when the user confirmed.
+using TInputQueryHook = std::function<bool(const QString &Caption, const QString &Prompt, QString &Value)>;
+TInputQueryHook SetInputQueryHook(TInputQueryHook hook);
+// Asks for a line of text, starting from Value; on true Value holds what was confirmed, on
+// false (cancelled) it is unchanged.
+bool InputQuery(const QString &ACaption, const QString &APrompt, QString &Value);
 
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_ICONHAND = 0x10;
