@@ -48,6 +48,15 @@ QImage PictureOf(const BITMAPINFOHEADER &header, const BYTE *pixels, std::size_t
 
 } // namespace
 
+bool TThreadSafeGraph::IsPictureSizeAccepted(const AM_MEDIA_TYPE &type)
+{
+    const BITMAPINFOHEADER *header = HeaderOf(type);
+    if (!header)
+        return false;
+    const qint64 width = header->biWidth, height = std::abs(header->biHeight);
+    return width >= kMinPictureSide && height >= kMinPictureSide && width * height <= kMaxPicturePixels;
+}
+
 bool TThreadSafeGraph::CopyFrame(const AM_MEDIA_TYPE &type, vcl::TBitmap *&Bitmap)
 {
     if (type.majortype != MEDIATYPE_Video || !FSampleGrabber)

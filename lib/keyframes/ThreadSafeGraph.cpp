@@ -124,16 +124,17 @@ bool TThreadSafeGraph::GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap)
         return false;
     TCritSecLock lock(*this);
     Bitmap = nullptr;
+    AM_MEDIA_TYPE type{};
+    if (FAILED(FSampleGrabber->GetConnectedMediaType(&type)))
+        return false;
     const std::optional<LONGLONG> position = ToGraphPosition(Position);
-    if (!position || FAILED(SeekAndCue(*position))) {
+    if (!IsPictureSizeAccepted(type) || !position || FAILED(SeekAndCue(*position))) {
+        FreeMediaType(type);
         SetState(State_Stopped);
         return false;
     }
     if (FStopOnNewFrame)
         SetState(State_Stopped);
-    AM_MEDIA_TYPE type{};
-    if (FAILED(FSampleGrabber->GetConnectedMediaType(&type)))
-        return false;
     SleepMs(kCopyDelayMs);
     bool made = CopyFrame(type, Bitmap);
     for (int retry = 0; retry < kBlankRetries && !IsFrameAccepted(Bitmap); ++retry) {

@@ -41,6 +41,12 @@ class TThreadSafeGraph : public TBCCritSec {
 public:
     static constexpr int kFrameTimeoutMs = 10000;
     static constexpr int kStateTimeoutMs = 5000;
+    // The pictures a recording can hold: at least one 16 x 16 macroblock on each side, at
+    // most the pixels of 4096 x 2304 (so UHD and DCI 4K). A stream whose header claims
+    // a picture outside these (1 x 1, 4095 x 4095) gives no frame, at once: decoding it
+    // would take seconds and hundreds of megabytes, or give a one-colour picture.
+    static constexpr int kMinPictureSide = 16;
+    static constexpr qint64 kMaxPicturePixels = 4096 * 2304;
 
     // Builds the graph on the calling thread. Raises "Could not create Semaphore" and
     // "failed to initialise Com"; any other failure leaves GraphBuilder empty.
@@ -49,7 +55,9 @@ public:
     ~TThreadSafeGraph() override;
 
     // Grabs the frame at Position (in the owner's TimeFormat) into a new bitmap of the
-    // frame's size; false, with Bitmap none, when no frame could be had.
+    // frame's size; false, with Bitmap none, when no frame could be had: the recording
+    // holds none at that time (it ends before it), or its pictures are outside the sizes
+    // above.
     bool GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap);
 
     IGraphBuilder *GraphBuilder() const { return FGraph.Get(); }
@@ -76,6 +84,7 @@ private:
     // Seeks to `position` (media time or frames), pauses and waits for the grabber.
     HRESULT SeekAndCue(LONGLONG position);
     void DrainSemaphore();
+    static bool IsPictureSizeAccepted(const AM_MEDIA_TYPE &type);
     bool CopyFrame(const AM_MEDIA_TYPE &type, vcl::TBitmap *&Bitmap);
     // Media time (or frames, when the graph seeks in frames); none without a frame rate.
     std::optional<LONGLONG> ToGraphPosition(qint64 Position) const;

@@ -68,8 +68,9 @@ void TVideoDecoder::DecideBufferSize(ALLOCATOR_PROPERTIES *props)
     props->cbBuffer = std::max(1, av_image_get_buffer_size(FFormat, FOutWidth, FOutHeight, 1)) + ff::kConverterSlack;
 }
 
-void TVideoDecoder::NewSegment(REFERENCE_TIME, REFERENCE_TIME, double)
+void TVideoDecoder::NewSegment(REFERENCE_TIME start, REFERENCE_TIME, double)
 {
+    FSegmentStart = start;
     // A segment that starts after Stop comes without a flush: pictures the decoder still
     // holds from the previous segment must not come out as the new segment's first.
     FDecoder.Flush();
@@ -119,8 +120,15 @@ HRESULT TVideoDecoder::DeliverFrames()
 HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
 {
     int64_t time = frame->best_effort_timestamp;
-    if (time == AV_NOPTS_VALUE)
+    if (time == AV_NOPTS_VALUE) {
+        // A picture without a time stamp follows the one before it. With none before it,
+        // it is taken for the segment's start only when the segment starts at the
+        // beginning: after a seek it may come from anywhere (the last picture of a file
+        // seeked past its end), and would pass for the picture at the seek position.
+        if (FLastTime == AV_NOPTS_VALUE && FSegmentStart > 0)
+            return S_OK;
         time = FLastTime != AV_NOPTS_VALUE ? FLastTime + FFrameDuration : 0;
+    }
     FLastTime = time;
     // Frame-accurate segments: pictures before the segment start are decoded only to
     // reach the first one shown; half a frame of slack absorbs time-stamp rounding.

@@ -59,5 +59,6 @@ private:
     AVRational FFrameRate{0, 1};
     int64_t FFrameDuration = 400000;
     int64_t FLastTime = AV_NOPTS_VALUE;
+    REFERENCE_TIME FSegmentStart = 0;
     bool FWaitForKey = true;
 };

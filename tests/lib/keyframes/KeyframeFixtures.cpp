@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <cstdlib>
 #include <fcntl.h>
+#include <QCryptographicHash>
 #include <memory>
 #include <sys/file.h>
 #include <unistd.h>
@@ -28,12 +29,17 @@ QString OwnFolder()
         if (lock >= 0)
             ::flock(lock, LOCK_EX);
         const auto unlock = qScopeGuard([lock] { if (lock >= 0) ::close(lock); });
-        if (!QFile::exists(dir + "/.done")) {
+        // The marker names the script's contents, so a changed script makes the files again.
+        QFile source(QStringLiteral(KEYFRAME_FIXTURE_SCRIPT));
+        source.open(QIODevice::ReadOnly);
+        const QString done =
+            dir + "/.done-" + QString::fromLatin1(QCryptographicHash::hash(source.readAll(), QCryptographicHash::Md5).toHex());
+        if (!QFile::exists(done)) {
             QProcess script;
             script.start("/bin/sh", {QStringLiteral(KEYFRAME_FIXTURE_SCRIPT), dir});
             if (!script.waitForFinished(300000) || script.exitCode() != 0)
                 return QString();
-            QFile(dir + "/.done").open(QIODevice::WriteOnly);
+            QFile(done).open(QIODevice::WriteOnly);
         }
         return dir;
     }();

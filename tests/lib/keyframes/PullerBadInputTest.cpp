@@ -27,6 +27,10 @@ const TBadFile kBadFiles[] = {
     {"notmedia.avi", false},  // text under an AVI name
     {"audioonly.mpg", false}, // no video stream
     {"short.mpg", false},     // 100 frames, fewer than the position
+    {"halfsecond.mpg", false}, // its last picture, unstamped after the seek, is not frame 250
+    {"onebyone.mpg", false},  // sequence headers claiming 1 x 1
+    {"huge.mpg", false},      // sequence headers claiming 4095 x 4095
+    {"pipe.mpg", false},      // a named pipe, which would block the first read
     {"truncated.mp4", true},  // cut before the index of its samples
     {"truncated.mpg", true},  // cut after a few pictures
 };
