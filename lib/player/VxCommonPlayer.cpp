@@ -2,6 +2,7 @@
 // player. Volume, picture geometry and full screen, colour controls, the codec-set choice
 // and the audio post filter live in the VxCommonPlayer*.cpp files beside this one.
 #include "VxCommonPlayer.h"
+#include "VxFilterPages.h"
 
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
@@ -265,4 +266,34 @@ void TVxCommonPlayer::ClearObjectList(vcl::TStringList &List)
 {
     for (int i = 0; i < List.Count(); ++i) delete List.Objects(i);
     List.Clear();
+}
+
+HRESULT ShowFilterPropertyPage(TWinControl *ParentWindow, IBaseFilter *Filter, TPropertyPage Page)
+{
+    if (!Filter) return S_FALSE;
+    if (Page == ppDefault) return OpenFilterPropertyPages(ParentWindow ? WindowTarget(ParentWindow) : nullptr, Filter);
+    // The capture and compressor dialogs belong to video-for-windows filters, which this
+    // system does not have: no filter offers their interfaces.
+    return E_NOINTERFACE;
+}
+
+void TVxCommonPlayer::ShowDecoderProperties()
+{
+    if (FVideoDec) ShowFilterPropertyPage(Parent(), FVideoDec.Get(), ppDefault);
+}
+
+void TVxCommonPlayer::ShowAudioDecProperties()
+{
+    if (FAudioDec) ShowFilterPropertyPage(Parent(), FAudioDec.Get(), ppDefault);
+}
+
+void TVxCommonPlayer::ShowDemuxProperties()
+{
+    if (FDeMux) ShowFilterPropertyPage(Parent(), FDeMux.Get(), ppDefault);
+}
+
+void TVxCommonPlayer::SetDisplayVisible(bool Visible)
+{
+    // Shows or hides the video window in the display control.
+    if (FGraph) ConnectDisplay(Visible);
 }

@@ -3,6 +3,7 @@
 // VMR9 against the renderer's own ranges.
 #include "TestPlayer.h"
 
+#include "FrameProbe.h"
 #include "MediaFixtures.h"
 
 #include "dshow/VideoInterfaces.h"
@@ -223,6 +224,20 @@ TEST_F(PlayerGraphTest, ColourControlsOutsideTheVmr9ChangeNothing)
     player->SetContrastControl(changed);
     EXPECT_FLOAT_EQ(player->ContrastControl().Value, before.Value);
     EXPECT_FALSE(player->GetColorParamSettings());
+}
+
+TEST_F(PlayerGraphTest, PropertyPagesOpenForFiltersThatNameThem)
+{
+    TFrameProbe frames;
+    TTestPlayer *player = PlayerShowing(CLSID_VideoMixingRenderer9);
+    EXPECT_EQ(ShowFilterPropertyPage(form.get(), nullptr, ppDefault), S_FALSE);
+    EXPECT_EQ(ShowFilterPropertyPage(form.get(), player->VideoRenderer(), ppDefault), S_OK);
+    EXPECT_EQ(frames.Titles, QStringList({"Video Renderer"}));
+    // The stock decoder names no pages: nothing opens.
+    player->ShowDecoderProperties();
+    EXPECT_TRUE(FAILED(ShowFilterPropertyPage(form.get(), player->VideoDec(), ppDefault)));
+    EXPECT_TRUE(FAILED(ShowFilterPropertyPage(form.get(), player->VideoRenderer(), ppVFWCapFormat)));
+    EXPECT_EQ(frames.Titles.size(), 1);
 }
 
 } // namespace
