@@ -8,18 +8,18 @@
 // Moonlight set's MPEG recordings FFmpeg's decode is first shaped as that decoder shapes it.
 //
 // Usage: keyframe_bench [folder]   (default ./keyframe-bench-media)
+#include "BenchMedia.h"
+
 #include "keyframes/VxFolderKeyframePuller.h"
 
 #include "graph/VxDecoderChooser.h"
 #include "graph/mpgConfInt.h"
-#include "vcl/Canvas.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -33,48 +33,7 @@ namespace {
 constexpr int kFrame = 250;
 constexpr int kWidth = 160, kHeight = 90;
 
-bool Run(const QString &program, const QStringList &args, int timeoutMs = 600000)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, args);
-    return p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QStringList MakeRecordings(const QString &folder)
-{
-    QDir().mkpath(folder);
-    QStringList files;
-    struct TContainer {
-        const char *Ext;
-        QStringList Codec;
-    } containers[] = {
-        {"mpg", {"-c:v", "mpeg2video", "-g", "12", "-b:v", "6M", "-c:a", "mp2", "-f", "vob"}},
-        {"ts", {"-c:v", "mpeg2video", "-g", "12", "-b:v", "6M", "-c:a", "mp2", "-f", "mpegts"}},
-        {"mp4", {"-c:v", "libx264", "-preset", "veryfast", "-g", "48", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
-        {"mkv", {"-c:v", "libx264", "-preset", "veryfast", "-g", "48", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
-    };
-    for (const char *size : {"720x576", "1920x1080"}) {
-        for (const TContainer &c : containers) {
-            for (int variant = 0; variant < 3; ++variant) {
-                const int seconds = 21 + variant;
-                const QString file = QStringLiteral("%1/rec_%2_%3_%4.%5").arg(folder, size, c.Ext).arg(variant).arg(c.Ext);
-                files << file;
-                if (QFile::exists(file))
-                    continue;
-                std::printf("making %s\n", qPrintable(QFileInfo(file).fileName()));
-                std::fflush(stdout);
-                QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                 QStringLiteral("testsrc2=size=%1:rate=25:duration=%2").arg(size).arg(seconds), "-f",
-                                 "lavfi", "-i", QStringLiteral("sine=f=%1:d=%2").arg(440 + 110 * variant).arg(seconds)};
-                args << c.Codec << file + ".part." + c.Ext;
-                if (!Run("ffmpeg", args) || !QFile::rename(file + ".part." + c.Ext, file))
-                    return {};
-            }
-        }
-    }
-    return files;
-}
+bool Run(const QString &program, const QStringList &args) { return bench::RunQuietly(program, args); }
 
 bool IsMpeg(const QString &file) { return file.endsWith(".mpg") || file.endsWith(".ts"); }
 
@@ -92,33 +51,10 @@ QString MoonlightShaping(bool half)
 // puller draws.
 QImage Reference(const QString &file, const QString &filter = QString())
 {
-    QTemporaryDir dir;
-    const QString png = dir.filePath("ref.png");
-    QString chain = QStringLiteral("select=eq(n\\,%1)").arg(kFrame);
-    if (!filter.isEmpty())
-        chain += u',' + filter;
-    if (!Run("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", file, "-vf", chain, "-frames:v", "1", png}))
-        return {};
-    vcl::TBitmap frame;
-    frame.SetImage(QImage(png).convertToFormat(QImage::Format_RGB32));
-    vcl::TBitmap thumb;
-    thumb.SetSize(kWidth, kHeight);
-    thumb.Canvas()->StretchDraw(vcl::TRect{0, 0, kWidth, kHeight}, &frame);
-    return thumb.Image().convertToFormat(QImage::Format_RGB32);
+    return bench::ReferenceFrames(file, kFrame, kFrame, kWidth, kHeight, filter).value(0);
 }
 
-double MeanDifference(const QImage &a, const QImage &b)
-{
-    if (a.isNull() || b.isNull() || a.size() != b.size())
-        return 255;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    double total = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int i = 0; i < x.width() * 4; ++i)
-            if (i % 4 != 3)
-                total += std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i]));
-    return total / (x.width() * x.height() * 3.0);
-}
+using bench::MeanDifference;
 
 struct TPullerResult {
     double Seconds = 0;
@@ -172,7 +108,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath() + "/keyframe-bench-media";
-    const QStringList files = MakeRecordings(folder);
+    const QStringList files = bench::MakeRecordings(folder, 21);
     if (files.isEmpty()) {
         std::fprintf(stderr, "keyframe_bench: could not make the recordings in %s\n", qPrintable(folder));
         return 1;
