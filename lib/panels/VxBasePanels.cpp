@@ -5,6 +5,8 @@
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 
+#include <exception>
+
 using namespace vcl;
 
 namespace {
@@ -50,7 +52,25 @@ void TVxBasePanel::FreeItemControls(TSite *Site)
 
 void TVxBasePanel::Clear()
 {
-    while (!FItemList.empty()) {
+    FreeItemsFrom(0);
+}
+
+int TVxBasePanel::BuildItems(int ItemCount, const std::function<TSite *(int Index)> &Build)
+{
+    int leftOut = 0;
+    for (int i = FCount; i < ItemCount; ++i) {
+        try {
+            FItemList.push_back(Build(i));
+        } catch (const std::exception &) {
+            ++leftOut;
+        }
+    }
+    return leftOut;
+}
+
+void TVxBasePanel::FreeItemsFrom(int ItemCount)
+{
+    while (static_cast<int>(FItemList.size()) > std::max(ItemCount, 0)) {
         TSite *site = FItemList.back();
         FreeItemControls(site);
         delete site;

@@ -134,6 +134,11 @@ protected:
     void RunLayout() { SetControlsPos(BoundsRect()); }
     int CaptionHeight() const;
     void FreeItemControls(TSite *Site);
+    // Appends the items from the list's end up to ItemCount, each made by Build; an item
+    // whose building throws is left out. Returns how many were left out.
+    int BuildItems(int ItemCount, const std::function<TSite *(int Index)> &Build);
+    // Frees the items from the last one down to index ItemCount.
+    void FreeItemsFrom(int ItemCount);
     // Shows the item controls that are in view when the panel is visible.
     void ApplyItemsVisibility(bool Value);
 

@@ -156,23 +156,13 @@ void TVxRecThumbPanel::SetCount(int ItemCount)
     if (ItemCount == FCount)
         return;
     if (ItemCount > FCount) {
-        for (int i = FCount; i < ItemCount; ++i) {
-            try {
-                FItemList.push_back(BuildItem(i));
-            } catch (const std::exception &) {
-                MessageBeep(MB_OK);
-            }
-        }
+        for (int leftOut = BuildItems(ItemCount, [this](int i) { return BuildItem(i); }); leftOut > 0; --leftOut)
+            MessageBeep(MB_OK);
         RunLayout();
         SetCaptionFont(CaptionFont());
     } else {
         DoOnRemoveItems();
-        while (static_cast<int>(FItemList.size()) > std::max(ItemCount, 0)) {
-            TSite *site = FItemList.back();
-            FreeItemControls(site);
-            delete site;
-            FItemList.pop_back();
-        }
+        FreeItemsFrom(ItemCount);
         if (OnChange)
             OnChange(this, -1, -1);
     }

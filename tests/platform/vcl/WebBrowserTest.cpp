@@ -1,6 +1,7 @@
 // The web browser control against a loopback HTTP server: loading, titles and addresses,
 // drawing what the page shows, one document-complete per navigation whatever the frames,
 // replaced and stopped navigations, and addresses that cannot be reached.
+#include "EventLoopWait.h"
 #include "LoopbackHttpServer.h"
 #include "vcl/Bitmap.h"
 #include "vcl/Canvas.h"
@@ -8,9 +9,6 @@
 #include "vcl/SysUtils.h"
 #include "vcl/WebBrowser.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -28,22 +26,6 @@ const QByteArray kFramesPage =
     "<html><head><title>Frames</title></head><body>"
     "<iframe src='/green'></iframe><iframe src='/colours'></iframe><iframe src='/missing'></iframe>"
     "</body></html>";
-
-bool WaitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
-
-void Idle(int ms)
-{
-    WaitFor([] { return false; }, ms);
-}
 
 class WebBrowserTest : public ::testing::Test {
 protected:
@@ -120,7 +102,7 @@ TEST_F(WebBrowserTest, APageWithFramesCompletesOnceForItsMainFrame)
 {
     browser->Navigate(server.Url("/frames"));
     ASSERT_TRUE(WaitForDocuments(1));
-    Idle(1500); // room for any late notification of the frames
+    RunEventsFor(1500); // room for any late notification of the frames
     EXPECT_EQ(completed, QStringList{server.Url("/frames")});
     EXPECT_EQ(browser->LocationName(), "Frames");
     EXPECT_TRUE(server.Requests().contains("/colours"));
@@ -132,7 +114,7 @@ TEST_F(WebBrowserTest, ANavigationReplacedByANewerOneRaisesNothing)
     ASSERT_TRUE(WaitFor([&] { return server.Requests().contains("/silent"); }, 10000));
     browser->Navigate(server.Url("/green"));
     ASSERT_TRUE(WaitForDocuments(1));
-    Idle(500);
+    RunEventsFor(500);
     EXPECT_EQ(completed, QStringList{server.Url("/green")});
     EXPECT_EQ(browser->LocationName(), "Green");
 
@@ -140,7 +122,7 @@ TEST_F(WebBrowserTest, ANavigationReplacedByANewerOneRaisesNothing)
     browser->Navigate(server.Url("/colours"));
     browser->Navigate(server.Url("/green"));
     ASSERT_TRUE(WaitForDocuments(2));
-    Idle(500);
+    RunEventsFor(500);
     EXPECT_EQ(completed, QStringList({server.Url("/green"), server.Url("/green")}));
 }
 
@@ -151,7 +133,7 @@ TEST_F(WebBrowserTest, StopEndsANavigationWithoutADocument)
     EXPECT_TRUE(browser->Busy());
     browser->Stop();
     EXPECT_FALSE(browser->Busy());
-    Idle(1000);
+    RunEventsFor(1000);
     EXPECT_TRUE(completed.isEmpty());
     EXPECT_FALSE(browser->HasDocument());
 }
