@@ -1,5 +1,7 @@
 #include "outside/ElecardFilters.h"
 
+#include "filters/pages/PageClasses.h"
+
 #include "outside/OutsideClasses.h"
 #include "outside/Positioning.h"
 
@@ -29,7 +31,7 @@ TElecardDemux::TElecardDemux() : TSplitter(CLSID_IEMPGDMX) {
 }
 
 bool TElecardDemux::QueryExtraInterface(REFIID iid, void **object) {
-    return com_detail::FindInterface<TElecardDemux, IModuleConfig, IIndexConfig>(this, iid, object);
+    return com_detail::FindInterface<TElecardDemux, IModuleConfig, IIndexConfig, ISpecifyPropertyPages>(this, iid, object);
 }
 
 void TElecardDemux::PositionReader(ff::Demuxer &demuxer, int64_t time) {
@@ -53,7 +55,7 @@ TElecardDecoder::TElecardDecoder() : TOutsideDecoder(CLSID_IEM2VD) {
 }
 
 bool TElecardDecoder::QueryExtraInterface(REFIID iid, void **object) {
-    return com_detail::FindInterface<TElecardDecoder, IModuleConfig>(this, iid, object);
+    return com_detail::FindInterface<TElecardDecoder, IModuleConfig, ISpecifyPropertyPages>(this, iid, object);
 }
 
 bool TElecardDecoder::HalfSize() { return FSettings.Value(EM2VD_Resolution) == kElecardHalfSize; }
@@ -62,5 +64,9 @@ bool TElecardDecoder::HalfSize() { return FSettings.Value(EM2VD_Resolution) == k
 bool TElecardDecoder::Deinterlace() { return FSettings.Value(EM2VD_Deinterlace) == kElecardBlendFields; }
 
 bool TElecardDecoder::PlainVideoInfo() { return FSettings.Value(EM2VD_FormatVideoInfo) == kElecardVideoInfo; }
+
+HRESULT TElecardDemux::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_ModuleConfigPage}); }
+
+HRESULT TElecardDecoder::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_ModuleConfigPage}); }
 
 } // namespace outside

@@ -3,6 +3,7 @@
 // frame index it is handed (IIndexConfig).
 #pragma once
 
+#include "dshow/PropertyPages.h"
 #include "filters/Splitter.h"
 #include "outside/OutsideDecoder.h"
 #include "outside/IndexSeeking.h"
@@ -20,13 +21,15 @@ inline constexpr ULONG kElecardBlendFields = 2;
 inline constexpr ULONG kElecardVideoInfo2 = 1;
 inline constexpr ULONG kElecardVideoInfo = 2;
 
-class TElecardDemux : public TSplitter, public IModuleConfig, public IIndexConfig {
+class TElecardDemux : public TSplitter, public IModuleConfig, public IIndexConfig, public ISpecifyPropertyPages {
 public:
     TElecardDemux();
     PVR_FORWARD_UNKNOWN(TSplitter)
 
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
+    // The settings page.
+    HRESULT GetPages(CAUUID *pages) override;
     HRESULT UseIndex(IMediaIndex *index) override { return FSeeking.UseIndex(index); }
     HRESULT CanUseIndex() override { return FSeeking.CanUseIndex(); }
 
@@ -42,13 +45,15 @@ protected:
     TIndexSeeking FSeeking{kSeekBitRate};
 };
 
-class TElecardDecoder : public TOutsideDecoder, public IModuleConfig {
+class TElecardDecoder : public TOutsideDecoder, public IModuleConfig, public ISpecifyPropertyPages {
 public:
     TElecardDecoder();
     PVR_FORWARD_UNKNOWN(TOutsideDecoder)
 
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
+    // The settings page.
+    HRESULT GetPages(CAUUID *pages) override;
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;

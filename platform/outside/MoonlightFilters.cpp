@@ -1,5 +1,7 @@
 #include "outside/MoonlightFilters.h"
 
+#include "filters/pages/PageClasses.h"
+
 #include "outside/OutsideClasses.h"
 #include "outside/Positioning.h"
 
@@ -28,7 +30,7 @@ bool TMoonlightDemux::QueryExtraInterface(REFIID iid, void **object) {
         *object = static_cast<IMediaSeeking *>(this);
         return true;
     }
-    return com_detail::FindInterface<TMoonlightDemux, IMoonlightConfig, IIndexConfig, ISeekProps>(this, iid, object);
+    return com_detail::FindInterface<TMoonlightDemux, IMoonlightConfig, IIndexConfig, ISeekProps, ISpecifyPropertyPages>(this, iid, object);
 }
 
 HRESULT TMoonlightDemux::IsFormatSupported(const GUID *format) {
@@ -76,7 +78,7 @@ TMoonlightDecoder::TMoonlightDecoder() : TOutsideDecoder(CLSID_MpegVideoDecoder)
 }
 
 bool TMoonlightDecoder::QueryExtraInterface(REFIID iid, void **object) {
-    return com_detail::FindInterface<TMoonlightDecoder, IMoonlightConfig>(this, iid, object);
+    return com_detail::FindInterface<TMoonlightDecoder, IMoonlightConfig, ISpecifyPropertyPages>(this, iid, object);
 }
 
 ULONG TMoonlightDecoder::PictureTypesShown() {
@@ -89,5 +91,9 @@ bool TMoonlightDecoder::HalfSize() { return FSettings.Value(GUID_M2VD_RESOLUTION
 bool TMoonlightDecoder::Deinterlace() { return FSettings.Value(GUID_M2VD_DEINTERLACE_MODE) != 0; }
 
 bool TMoonlightDecoder::PlainVideoInfo() { return FSettings.Value(GUID_M2VD_VIDEO_INFO) == 1; }
+
+HRESULT TMoonlightDemux::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_MoonlightConfigPage}); }
+
+HRESULT TMoonlightDecoder::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_MoonlightConfigPage}); }
 
 } // namespace outside

@@ -3,6 +3,7 @@
 // seeks through a frame index it is handed (IIndexConfig, ISeekProps).
 #pragma once
 
+#include "dshow/PropertyPages.h"
 #include "filters/Splitter.h"
 #include "outside/OutsideDecoder.h"
 #include "outside/IndexSeeking.h"
@@ -21,6 +22,7 @@ inline constexpr ULONG kMoonlightHalfSize = 3;
 // well as its output pins; turned off, only the pins do.
 class TMoonlightDemux : public TSplitter,
                         public IMoonlightConfig,
+                        public ISpecifyPropertyPages,
                         public IIndexConfig,
                         public ISeekProps,
                         public IMediaSeeking {
@@ -49,6 +51,8 @@ public:
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT ValidateAndApply(VARIANT *reason) override { return FSettings.ValidateAndApply(reason); }
+    // The settings page.
+    HRESULT GetPages(CAUUID *pages) override;
 
     HRESULT UseIndex(IMediaIndex *index) override { return FSeeking.UseIndex(index); }
     HRESULT CanUseIndex() override { return FSeeking.CanUseIndex(); }
@@ -66,7 +70,7 @@ protected:
     TIndexSeeking FSeeking{kSeekPTS};
 };
 
-class TMoonlightDecoder : public TOutsideDecoder, public IMoonlightConfig {
+class TMoonlightDecoder : public TOutsideDecoder, public IMoonlightConfig, public ISpecifyPropertyPages {
 public:
     TMoonlightDecoder();
     PVR_FORWARD_UNKNOWN(TOutsideDecoder)
@@ -74,6 +78,8 @@ public:
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT ValidateAndApply(VARIANT *reason) override { return FSettings.ValidateAndApply(reason); }
+    // The settings page.
+    HRESULT GetPages(CAUUID *pages) override;
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;

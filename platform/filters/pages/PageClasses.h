@@ -16,6 +16,11 @@ PVR_DEFINE_GUID(CLSID_AudioPostPage, "{C2B84E17-9F3A-4D65-B0E8-7A1D5C3F9E26}");
 // A splitter's video and audio cache sizes.
 PVR_DEFINE_GUID(CLSID_SplitterCachePage, "{E5D9A3B8-1C6F-4A72-9E04-8B2C7F1D3A69}");
 
+// The configuration values of the outside splitters and decoders (their IModuleConfig or
+// IMoonlightConfig parameters).
+PVR_DEFINE_GUID(CLSID_ModuleConfigPage, "{4F2E8B61-7A3C-4D19-B5E2-9C0A6D1F3B87}");
+PVR_DEFINE_GUID(CLSID_MoonlightConfigPage, "{8B3D5F92-2E6A-4C71-A0D4-1E9F7B5C2A38}");
+
 // Fills `pages` with a CoTaskMemAlloc'd copy of the identifiers.
 inline HRESULT PagesOf(CAUUID *pages, std::initializer_list<GUID> ids)
 {

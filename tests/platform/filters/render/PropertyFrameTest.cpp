@@ -3,6 +3,7 @@
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
 #include "com/Memory.h"
+#include "com/Variant.h"
 #include "dshow/Uuids.h"
 #include "dshow/VideoInterfaces.h"
 #include "filters/pages/PageClasses.h"
@@ -142,6 +143,38 @@ TEST_F(PropertyFrameTest, ARefusedValueIsReportedAndChangesNothing)
     DWORD after = 0;
     splitter->GetCacheSize(&after, &audio);
     EXPECT_EQ(after, video);
+}
+
+TEST_F(PropertyFrameTest, OutsideFiltersShowTheirConfigurationValues)
+{
+    // The Elecard decoder takes each value as it is written.
+    auto elecard = Create<IModuleConfig>(CLSID_IEM2VD);
+    ASSERT_EQ(Show(elecard.Get(), [](QDialog &dialog) {
+                  auto *acceleration = dialog.findChild<QSpinBox *>("Hardware acceleration");
+                  ASSERT_NE(acceleration, nullptr);
+                  EXPECT_EQ(acceleration->value(), 0);
+                  acceleration->setValue(1);
+                  Press(dialog, QDialogButtonBox::Ok);
+              }),
+              S_OK);
+    EXPECT_EQ(FTabs, (std::vector<QString>{"Settings"}));
+    VARIANT value;
+    VariantInit(&value);
+    ASSERT_EQ(elecard->GetValue(&EM2VD_HardwareAcceleration, &value), S_OK);
+    EXPECT_EQ(value.ulVal, 1u);
+
+    // The Moonlight decoder applies its values together, and refuses one it cannot take.
+    auto moonlight = Create<IMoonlightConfig>(CLSID_MpegVideoDecoder);
+    const HRESULT hr = Show(moonlight.Get(), [](QDialog &dialog) {
+        auto *deinterlace = dialog.findChild<QSpinBox *>("Deinterlace");
+        ASSERT_NE(deinterlace, nullptr);
+        deinterlace->setValue(7);
+        Press(dialog, QDialogButtonBox::Ok);
+        Press(dialog, QDialogButtonBox::Cancel);
+    });
+    EXPECT_TRUE(FAILED(hr));
+    ASSERT_EQ(moonlight->GetValue(&GUID_M2VD_DEINTERLACE_MODE, &value), S_OK);
+    EXPECT_EQ(value.ulVal, 0u);
 }
 
 TEST_F(PropertyFrameTest, RefusesAFrameWithoutObjectsOrKnownPages)
