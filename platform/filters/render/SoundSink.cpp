@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <alsa/asoundlib.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
@@ -57,6 +58,63 @@ private:
     pa_simple *FStream;
 };
 
+// A machine without a card is normal here; the library need not say so on stderr.
+void QuietAlsa(const char *, int, const char *, int, const char *, ...) {}
+
+// The sound card's default device, where no sound server runs.
+class TAlsaSink final : public TSoundSink {
+public:
+    static std::unique_ptr<TAlsaSink> Open(int rate, int channels)
+    {
+        snd_lib_error_set_handler(QuietAlsa);
+        snd_pcm_t *pcm = nullptr;
+        if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
+            return nullptr;
+        if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(channels),
+                               static_cast<unsigned>(rate), 1, 150000) < 0) {
+            snd_pcm_close(pcm);
+            return nullptr;
+        }
+        return std::unique_ptr<TAlsaSink>(new TAlsaSink(pcm, channels));
+    }
+    ~TAlsaSink() override { snd_pcm_close(FPcm); }
+    void Write(const std::int16_t *samples, std::size_t bytes) override
+    {
+        snd_pcm_uframes_t left = bytes / (2 * static_cast<std::size_t>(FChannels));
+        while (left > 0) {
+            snd_pcm_sframes_t written = snd_pcm_writei(FPcm, samples, left);
+            if (written < 0 && snd_pcm_recover(FPcm, static_cast<int>(written), 1) < 0)
+                return; // the device went away: drop the rest
+            if (written <= 0)
+                continue;
+            samples += written * FChannels;
+            left -= static_cast<snd_pcm_uframes_t>(written);
+        }
+    }
+    void Flush() override
+    {
+        snd_pcm_drop(FPcm);
+        snd_pcm_prepare(FPcm);
+    }
+    std::int64_t Latency() override
+    {
+        snd_pcm_sframes_t delay = 0;
+        unsigned rate = 0;
+        snd_pcm_hw_params_t *params = nullptr;
+        snd_pcm_hw_params_alloca(&params);
+        if (snd_pcm_delay(FPcm, &delay) < 0 || snd_pcm_hw_params_current(FPcm, params) < 0 ||
+            snd_pcm_hw_params_get_rate(params, &rate, nullptr) < 0 || rate == 0 || delay < 0)
+            return 0;
+        return static_cast<std::int64_t>(delay) * 10000000 / rate;
+    }
+    bool IsDevice() const override { return true; }
+
+private:
+    TAlsaSink(snd_pcm_t *pcm, int channels) : FPcm(pcm), FChannels(channels) {}
+    snd_pcm_t *FPcm;
+    int FChannels;
+};
+
 class TClockOnlySink final : public TSoundSink {
 public:
     void Write(const std::int16_t *, std::size_t) override {}
@@ -79,6 +137,8 @@ std::unique_ptr<TSoundSink> OpenSoundSink(int rate, int channels)
     }
     if (auto pulse = TPulseSink::Open(rate, channels))
         return pulse;
+    if (auto alsa = TAlsaSink::Open(rate, channels))
+        return alsa;
     static std::once_flag told;
     std::call_once(told, [] { qDebug("Audio renderer: no sound device answers; samples are paced by the clock only"); });
     return std::make_unique<TClockOnlySink>();

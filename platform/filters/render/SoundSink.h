@@ -1,5 +1,5 @@
-// Where the audio renderer's PCM goes: the sound server, or, where the machine has none,
-// nowhere (the renderer still paces samples against the clock). Written from the
+// Where the audio renderer's PCM goes: the sound server, else the sound card's default
+// device, or, where the machine has neither, nowhere (the renderer still paces samples against the clock). Written from the
 // renderer's streaming thread only.
 #pragma once
 
@@ -22,7 +22,7 @@ public:
 };
 
 // A sink for `rate` samples a second of `channels` channels: the sound server when one
-// answers, else the clock-only sink (said once per process in the debug output).
+// answers, else the card's default device, else the clock-only sink (said once per process in the debug output).
 std::unique_ptr<TSoundSink> OpenSoundSink(int rate, int channels);
 
 // Replaces how sinks are opened (tests capture the PCM); an empty function restores it.
