@@ -10,7 +10,9 @@ namespace {
 constexpr LONG kBufferBytes = 1 << 18;
 }
 
-TAudioDecoder::TAudioDecoder() : TTransformFilter(CLSID_StockAudioDecoder) {}
+TAudioDecoder::TAudioDecoder() : TAudioDecoder(CLSID_StockAudioDecoder) {}
+
+TAudioDecoder::TAudioDecoder(const CLSID &clsid) : TTransformFilter(clsid) {}
 
 HRESULT TAudioDecoder::CheckInputType(const TMediaType &type)
 {

@@ -11,11 +11,13 @@
 
 PVR_DEFINE_GUID(CLSID_StockAudioDecoder, "{A7657603-34F8-4806-A67D-D145A08DF877}");
 
-class TAudioDecoder final : public TTransformFilter {
+class TAudioDecoder : public TTransformFilter {
 public:
     TAudioDecoder();
 
 protected:
+    // Decoders built on this one (the DVD audio decoder) name their own class.
+    explicit TAudioDecoder(const CLSID &clsid);
     HRESULT CheckInputType(const TMediaType &type) override;
     HRESULT GetOutputType(int index, TMediaType *type) override;
     void DecideBufferSize(ALLOCATOR_PROPERTIES *props) override;

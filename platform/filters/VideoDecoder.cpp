@@ -172,11 +172,17 @@ HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
     return hr;
 }
 
+HRESULT TVideoDecoder::Drain()
+{
+    FDecoder.Send(nullptr);
+    const HRESULT hr = DeliverFrames();
+    FDecoder.Flush();
+    return hr;
+}
+
 HRESULT TVideoDecoder::EndOfStream()
 {
     // The pictures still inside the decoder come out before the end.
-    FDecoder.Send(nullptr);
-    DeliverFrames();
-    FDecoder.Flush();
+    Drain();
     return TTransformFilter::EndOfStream();
 }

@@ -45,9 +45,13 @@ protected:
     void EndFlush() override;
     void NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
 
+    // Hands out every picture the decoder still holds, as before a still picture or a jump.
+    HRESULT Drain();
+    // Passes one decoded picture on (through ShapePicture), stamped with its own time.
+    HRESULT DeliverFrame(const AVFrame *frame);
+
 private:
     HRESULT DeliverFrames(); // drains what the decoder has ready
-    HRESULT DeliverFrame(const AVFrame *frame);
 
     ff::Decoder FDecoder;
     ff::VideoConverter FConverter; // only for pictures that change format mid-stream

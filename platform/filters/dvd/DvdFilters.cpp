@@ -1,6 +1,8 @@
 #include "DvdFilters.h"
 
+#include "DvdAudioDecoder.h"
 #include "DvdNavigator.h"
+#include "DvdVideoDecoder.h"
 #include "DvdState.h"
 
 #include "com/FilterRegistry.h"
@@ -44,5 +46,14 @@ void RegisterDvdFilters()
             CLSID_DVDNavigator, "DVD Navigator", MERIT_DO_NOT_USE,
             {PinOf(true, "Video", pack, {MEDIASUBTYPE_MPEG2_VIDEO}), PinOf(true, "SubPicture", pack, {MEDIASUBTYPE_DVD_SUBPICTURE}),
              PinOf(true, "Audio", pack, {MEDIASUBTYPE_DOLBY_AC3, MEDIASUBTYPE_MPEG2_AUDIO, MEDIASUBTYPE_DVD_LPCM_AUDIO})});
+        Register<dvd::TDvdVideoDecoder>(CLSID_DvdVideoDecoder, "DVD Video Decoder", MERIT_NORMAL,
+                                        {PinOf(false, "Video", pack, {MEDIASUBTYPE_MPEG2_VIDEO}),
+                                         PinOf(false, "SubPicture", pack, {MEDIASUBTYPE_DVD_SUBPICTURE}),
+                                         PinOf(true, "Output", MEDIATYPE_Video, {GUID_NULL})});
+        Register<dvd::TDvdAudioDecoder>(
+            CLSID_DvdAudioDecoder, "DVD Audio Decoder", MERIT_NORMAL,
+            {PinOf(false, "Input", pack, {MEDIASUBTYPE_DOLBY_AC3, MEDIASUBTYPE_MPEG2_AUDIO, MEDIASUBTYPE_MPEG1Audio,
+                                          MEDIASUBTYPE_DVD_LPCM_AUDIO}),
+             PinOf(true, "Output", MEDIATYPE_Audio, {MEDIASUBTYPE_PCM})});
     });
 }
