@@ -1,6 +1,7 @@
 #include "DvdFilters.h"
 
 #include "DvdAudioDecoder.h"
+#include "DvdGraphBuilder.h"
 #include "DvdNavigator.h"
 #include "DvdVideoDecoder.h"
 #include "DvdState.h"
@@ -41,6 +42,7 @@ void RegisterDvdFilters()
     static std::once_flag once;
     std::call_once(once, [] {
         dvd::RegisterDvdStateClass();
+        com::RegisterComClass(CLSID_DvdGraphBuilder, com::ClassFactoryOf<dvd::TDvdGraphBuilder>());
         const GUID &pack = MEDIATYPE_DVD_ENCRYPTED_PACK;
         Register<dvd::TDvdNavigator>(
             CLSID_DVDNavigator, "DVD Navigator", MERIT_DO_NOT_USE,

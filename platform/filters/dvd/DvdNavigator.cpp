@@ -257,7 +257,14 @@ void TDvdNavigator::NavigationLoop()
     SendPosted(lock);
 }
 
-bool TDvdNavigator::QueuesFull() { return FVideo->Full() || FAudio->Full() || FSubpicture->Full(); }
+bool TDvdNavigator::QueuesFull()
+{
+    // Fast play reads no further ahead than the next picture or two, so the position
+    // (and a title's end) is not reached long before it is shown.
+    if (FRate != 1.0 && FVideo->IsConnected() && FVideo->Count() >= 4)
+        return true;
+    return FVideo->Full() || FAudio->Full() || FSubpicture->Full();
+}
 
 // ---- Reading ---------------------------------------------------------------------------
 
@@ -384,6 +391,8 @@ void TDvdNavigator::HandleCellChange()
         if (title != FTitle) {
             FTitle = title;
             FChapter = 0;
+            FShownTitleTime = -1;
+            FShownChapter = 0;
             FTimeIsPal = IsPal(FTitleSet);
             Post(EC_DVD_TITLE_CHANGE, title);
         }
@@ -468,12 +477,17 @@ void TDvdNavigator::HandleBlock(const uint8_t *block)
                 for (TStreamUnit &unit : units) {
                     if (!unit.Key || FTrickFrameDone)
                         continue;
+                    if (FResync) {
+                        FNextTime = std::max(FNextTime, CurrentStreamTime() + kResyncLatency);
+                        FResync = false;
+                    }
                     TQueuedUnit q;
                     q.Bytes = std::move(unit.Bytes);
                     q.Start = FNextTime;
                     q.Stop = FNextTime + kTrickInterval;
                     q.Discontinuity = true;
                     q.TitleTime = FDomain == DVD_DOMAIN_Title ? FTitleTime : -1;
+                    q.Chapter = FChapter;
                     FVideo->Push(std::move(q));
                     QueueDrain();
                     FNextTime += kTrickInterval;
@@ -533,6 +547,7 @@ void TDvdNavigator::QueueUnits(TDvdOutputPin *pin, std::vector<TStreamUnit> &uni
         q.SyncPoint = unit.Key;
         if (video) {
             q.TitleTime = FDomain == DVD_DOMAIN_Title ? FTitleTime : -1;
+            q.Chapter = FChapter;
             q.Discontinuity = FDiscontinuity;
             FDiscontinuity = false;
         } else if (pin == FAudio.get() && !(FAudioType == FAudio->MediaType())) {
@@ -618,6 +633,7 @@ void TDvdNavigator::OnVideoDelivered(const TQueuedUnit &unit)
     if (unit.TitleTime < 0)
         return;
     FShownTitleTime = unit.TitleTime;
+    FShownChapter = unit.Chapter;
     // About once a second while a title plays: whenever the shown second changes.
     const std::int64_t second = unit.TitleTime / 90000;
     if (second == FLastTimeEvent.exchange(second))

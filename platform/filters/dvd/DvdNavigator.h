@@ -205,7 +205,8 @@ private:
     TFramerKind FAudioKind = TFramerKind::fkAc3;
 
     // Written by the video delivery thread.
-    std::atomic<std::int64_t> FShownTitleTime{-1};
+    std::atomic<std::int64_t> FShownTitleTime{-1}; // -1: nothing of this title shown yet
+    std::atomic<int> FShownChapter{0};
     std::atomic<REFERENCE_TIME> FShownStreamTime{0};
     std::atomic<std::int64_t> FLastTimeEvent{-1};
     std::atomic<bool> FTimeIsPal{true};

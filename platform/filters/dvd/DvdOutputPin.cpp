@@ -49,6 +49,12 @@ bool TDvdOutputPin::Full()
     return IsConnected() && FQueue.size() >= FCapacity;
 }
 
+std::size_t TDvdOutputPin::Count()
+{
+    std::lock_guard lock(FQueueLock);
+    return FQueue.size();
+}
+
 bool TDvdOutputPin::Empty()
 {
     std::lock_guard lock(FQueueLock);

@@ -28,6 +28,7 @@ struct TQueuedUnit {
     bool Discontinuity = false;
     std::optional<TMediaType> Type; // attached to the sample when the stream's format changes
     std::int64_t TitleTime = -1;  // 90 kHz position in the title of a picture, for time events
+    int Chapter = 0;              // and its chapter
 };
 
 class TDvdOutputPin final : public TOutputPin {
@@ -43,6 +44,7 @@ public:
     void SetTypes(std::vector<TMediaType> types) { FTypes = std::move(types); }
     void Push(TQueuedUnit unit);
     bool Full();
+    std::size_t Count();
     bool Empty();
     // Starts the delivery thread (a new segment from time 0 first when `segment`).
     void StartDelivery(bool segment);

@@ -197,7 +197,7 @@ HRESULT TDvdNavigator::StartRate(double rate, DWORD flags, IDvdCmd **command)
                 FResync = true;
             } else if (!wasTrick) {
                 FinishFramers();
-                FNextTime = std::max(FNextTime, CurrentStreamTime() + 2000000);
+                FResync = true; // the first fast picture is stamped at the present moment
                 FTrickFrameDone = false;
                 dvdnav_time_search(FVolume->Nav(), static_cast<uint64_t>(std::max<std::int64_t>(0, FTitleTime)));
             }

@@ -3,6 +3,8 @@
 #include "DvdNavigator.h"
 #include "DvdTypes.h"
 
+#include "dshow/VideoInterfaces.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -42,7 +44,29 @@ bool TDvdNavigator::IsPal(int titleSet)
 
 POINT TDvdNavigator::PicturePoint(POINT window)
 {
-    // Without a mixing renderer to ask, the window shows the picture at its own size.
+    // The video renderer knows where it paints the picture; without one the window shows
+    // the picture at its own size.
+    FILTER_INFO info{};
+    if (FAILED(QueryFilterInfo(&info)) || !info.pGraph)
+        return window;
+    ComPtr<IFilterGraph> graph;
+    graph.Attach(info.pGraph);
+    ComPtr<IEnumFilters> filters;
+    if (FAILED(graph->EnumFilters(&filters)))
+        return window;
+    ComPtr<IBaseFilter> filter;
+    while (filters->Next(1, &filter, nullptr) == S_OK) {
+        ComPtr<IVideoPointMap> map;
+        LONG x = 0, y = 0;
+        if (SUCCEEDED(filter->QueryInterface(IID_PPV_ARGS(&map)))) {
+            const HRESULT hr = map->OwnerToVideo(window.x, window.y, &x, &y);
+            if (hr == S_OK)
+                return POINT{x, y};
+            if (hr == S_FALSE)
+                return POINT{-1, -1}; // outside the picture: over no button
+        }
+        filter = nullptr;
+    }
     return window;
 }
 
@@ -67,8 +91,10 @@ HRESULT TDvdNavigator::GetCurrentLocation(DVD_PLAYBACK_LOCATION2 *location)
     const bool pal = FTimeIsPal;
     const std::int64_t shown = FShownTitleTime;
     location->TitleNum = static_cast<ULONG>(FTitle);
-    location->ChapterNum = static_cast<ULONG>(FChapter);
-    location->TimeCode = ToHmsf(shown >= 0 ? shown : FTitleTime, pal);
+    // What is on screen, not what is being read ahead.
+    const int chapter = FShownChapter;
+    location->ChapterNum = static_cast<ULONG>(shown >= 0 && chapter > 0 ? chapter : FChapter);
+    location->TimeCode = ToHmsf(std::max<std::int64_t>(0, shown), pal);
     location->TimeCodeFlags = pal ? DVD_TC_FLAG_25fps : DVD_TC_FLAG_30fps;
     return S_OK;
 }
@@ -131,7 +157,7 @@ HRESULT TDvdNavigator::GetState(IDvdState **state)
     data.Title = FTitle;
     data.Chapter = FChapter;
     const std::int64_t shown = FShownTitleTime;
-    data.Time = FDomain == DVD_DOMAIN_Title ? (shown >= 0 ? shown : FTitleTime) : 0;
+    data.Time = FDomain == DVD_DOMAIN_Title ? std::max<std::int64_t>(0, shown) : 0;
     data.Audio = FAudioChoice.value_or(-1);
     data.Subpicture = FSpuChoice.value_or(-1);
     data.SubpictureShown = FSpuShown ? (*FSpuShown ? 1 : 0) : -1;
@@ -151,9 +177,9 @@ HRESULT TDvdNavigator::ApplyState(const TDvdStateData &state, bool &moves)
         if (state.Title < 1 || state.Title > titles)
             return VFW_E_DVD_STATE_CORRUPT;
         // libdvdnav keeps no state of its own to restore: find the title and time again.
-        if (dvdnav_time_play(nav, state.Title, static_cast<uint64_t>(state.Time)) != DVDNAV_STATUS_OK &&
-            dvdnav_part_play(nav, state.Title, std::max(1, state.Chapter)) != DVDNAV_STATUS_OK)
+        if (dvdnav_part_play(nav, state.Title, std::max(1, state.Chapter)) != DVDNAV_STATUS_OK)
             return VFW_E_DVD_STATE_CORRUPT;
+        dvdnav_time_search(nav, static_cast<uint64_t>(state.Time));
     } else if (state.Domain == DVD_DOMAIN_VideoManagerMenu || state.Domain == DVD_DOMAIN_VideoTitleSetMenu) {
         const dvdlib::DVDMenuID_t menu = state.Domain == DVD_DOMAIN_VideoManagerMenu ? dvdlib::DVD_MENU_Title : dvdlib::DVD_MENU_Root;
         if (dvdnav_menu_call(nav, menu) != DVDNAV_STATUS_OK)

@@ -4,6 +4,10 @@
 #include "DvdFixtures.h"
 
 #include "com/Apartment.h"
+#include "com/ClassRegistry.h"
+#include "com/Stream.h"
+#include "filters/dvd/DvdState.h"
+#include "com/Persist.h"
 #include "dshow/Events.h"
 
 #include <QDir>
@@ -141,8 +145,7 @@ TEST_F(NavigatorTest, ChaptersStepForwardAndBack)
     PlayTitle(g, 1);
     EXPECT_EQ(g.Location().ChapterNum, 1u);
     ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayNextChapter(DVD_CMD_FLAG_Flush, c); }), S_OK);
-    ASSERT_TRUE(g.WaitUntil([&] { return g.Location().ChapterNum == 2; }));
-    EXPECT_GE(g.Seconds(), 3.5);
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Location().ChapterNum == 2 && g.Seconds() >= 3.5; }));
     ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayNextChapter(DVD_CMD_FLAG_Flush, c); }), S_OK);
     ASSERT_TRUE(g.WaitUntil([&] { return g.Location().ChapterNum == 3; }));
     ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayPrevChapter(DVD_CMD_FLAG_Flush, c); }), S_OK);
@@ -202,6 +205,153 @@ TEST_F(NavigatorTest, StopEndsInTheStopDomain)
     EXPECT_TRUE(g.WaitFor(EC_DVD_PLAYBACK_STOPPED));
     EXPECT_EQ(g.Control->ShowMenu(DVD_MENU_Title, 0, nullptr), VFW_E_DVD_INVALIDDOMAIN);
     PlayTitle(g, 2);
+}
+
+TEST_F(NavigatorTest, FastPlayMovesThePositionAtAboutTheRate)
+{
+    TDvdGraph g;
+    OpenAtTitleMenu(g);
+    PlayTitle(g, 2);
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Seconds() >= 1; }));
+    ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayForwards(6.0, DVD_CMD_FLAG_Flush, c); }), S_OK);
+    EXPECT_TRUE(g.WaitFor(EC_DVD_PLAYBACK_RATE_CHANGE, [](const TEvent &e) { return e.Param1 == 60000; }));
+    const double from = g.Seconds();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Seconds() >= from + 9; }));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(elapsed, 0.8); // about 1.5 s at six times the normal speed
+    EXPECT_LT(elapsed, 4.0);
+    // Backward from there: the position falls.
+    ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayBackwards(12.0, DVD_CMD_FLAG_Flush, c); }), S_OK);
+    const double high = g.Seconds();
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Seconds() <= high - 6; })) << high << " " << g.Seconds();
+    ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayForwards(1.0, DVD_CMD_FLAG_Flush, c); }), S_OK);
+    const double normal = g.Seconds();
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Seconds() >= normal + 1; }));
+    // Fast play has no meaning in a menu.
+    ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->ShowMenu(DVD_MENU_Title, DVD_CMD_FLAG_Flush, c); }), S_OK);
+    EXPECT_EQ(g.Control->PlayForwards(6.0, 0, nullptr), VFW_E_DVD_INVALIDDOMAIN);
+    EXPECT_EQ(g.Control->PlayForwards(1.0, 0, nullptr), S_OK);
+}
+
+TEST_F(NavigatorTest, ASavedStateRestoresTitleChapterAndTime)
+{
+    TDvdGraph g;
+    OpenAtTitleMenu(g);
+    ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayChapterInTitle(1, 2, DVD_CMD_FLAG_Flush, c); }), S_OK);
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Seconds() >= 5; }));
+    ComPtr<IDvdState> state;
+    ASSERT_EQ(g.Info->GetState(&state), S_OK);
+    const double saved = g.Seconds();
+    // Through a stream, as bookmarks keep it.
+    ComPtr<IStream> stream = com::CreateMemoryStream();
+    ASSERT_EQ(OleSaveToStream(state.As<IPersistStream>().Get(), stream.Get()), S_OK);
+    ComPtr<IDvdState> loaded;
+    ASSERT_EQ(OleLoadFromStream(com::CreateMemoryStream(com::MemoryStreamData(stream.Get())).Get(), IID_IDvdState,
+                                reinterpret_cast<void **>(&loaded)),
+              S_OK);
+    ULONGLONG id = 0, original = 0;
+    ASSERT_EQ(loaded->GetDiscID(&id), S_OK);
+    state->GetDiscID(&original);
+    EXPECT_EQ(id, original);
+
+    PlayTitle(g, 2);
+    ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->SetState(loaded.Get(), DVD_CMD_FLAG_Flush, c); }), S_OK);
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Location().TitleNum == 1 && g.Seconds() > 0; }));
+    EXPECT_EQ(g.Location().ChapterNum, 2u);
+    EXPECT_NEAR(g.Seconds(), saved, 1.0);
+
+    // A state of another disc is refused; the position stays.
+    TDvdGraph other;
+    ASSERT_EQ(other.Open(Path("NOMENU")), S_OK);
+    ASSERT_TRUE(other.WaitUntil([&] { return other.Domain() == DVD_DOMAIN_Title; }));
+    EXPECT_EQ(other.Control->SetState(loaded.Get(), 0, nullptr), VFW_E_DVD_STATE_WRONG_DISC);
+}
+
+TEST_F(NavigatorTest, DamagedStateStreamsAreRefused)
+{
+    TDvdGraph g;
+    OpenAtTitleMenu(g);
+    PlayTitle(g, 1);
+    ComPtr<IDvdState> state;
+    ASSERT_EQ(g.Info->GetState(&state), S_OK);
+    ComPtr<IStream> stream = com::CreateMemoryStream();
+    ASSERT_EQ(state.As<IPersistStream>()->Save(stream.Get(), TRUE), S_OK);
+    const QByteArray bytes = com::MemoryStreamData(stream.Get());
+    QByteArray foreign = bytes, version = bytes;
+    foreign[0] = 'X';
+    version[8] = 9;
+    struct TCase {
+        const char *Name;
+        QByteArray Bytes;
+        HRESULT Result;
+    };
+    const TCase cases[] = {{"truncated", bytes.left(20), VFW_E_DVD_STATE_CORRUPT},
+                           {"foreign", foreign, VFW_E_DVD_STATE_CORRUPT},
+                           {"version", version, VFW_E_DVD_STATE_WRONG_VERSION},
+                           {"whole", bytes, S_OK}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ComPtr<IPersistStream> fresh;
+        ASSERT_EQ(CoCreateInstance(dvd::CLSID_DvdState, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&fresh)), S_OK);
+        EXPECT_EQ(fresh->Load(com::CreateMemoryStream(c.Bytes).Get()), c.Result);
+    }
+}
+
+TEST_F(NavigatorTest, TheImageAndTheFolderPlayTheSame)
+{
+    std::vector<std::pair<ULONG, ULONG>> layout[2];
+    int index = 0;
+    for (const char *volume : {"DVD", "dvd.iso"}) {
+        SCOPED_TRACE(volume);
+        TDvdGraph g;
+        OpenAtTitleMenu(g, volume);
+        for (ULONG title : {1u, 2u}) {
+            ULONG chapters = 0;
+            ASSERT_EQ(g.Info->GetNumberOfChapters(title, &chapters), S_OK);
+            PlayTitle(g, title);
+            DVD_HMSF_TIMECODE total{};
+            ASSERT_EQ(g.Info->GetTotalTitleTime(&total, nullptr), S_OK);
+            layout[index].push_back({chapters, total.bSeconds});
+        }
+        ++index;
+    }
+    EXPECT_EQ(layout[0], layout[1]);
+    EXPECT_EQ(layout[0], (std::vector<std::pair<ULONG, ULONG>>{{3, 12}, {3, 30}}));
+}
+
+TEST_F(NavigatorTest, AnNtscDiscWithoutMenusPlaysItsTitleAtThirtyFrames)
+{
+    TDvdGraph g;
+    ASSERT_EQ(g.Open(Path("NTSC")), S_OK);
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Domain() == DVD_DOMAIN_Title && g.Seconds() > 0; }));
+    DVD_HMSF_TIMECODE total{};
+    ULONG flags = 0;
+    ASSERT_EQ(g.Info->GetTotalTitleTime(&total, &flags), S_OK);
+    EXPECT_EQ(flags, ULONG(DVD_TC_FLAG_30fps));
+    EXPECT_EQ(total.bSeconds, 6);
+    EXPECT_EQ(g.Location().TimeCodeFlags, ULONG(DVD_TC_FLAG_30fps));
+    EXPECT_EQ(g.Control->ShowMenu(DVD_MENU_Title, 0, nullptr), VFW_E_DVD_MENU_DOES_NOT_EXIST);
+    EXPECT_EQ(g.Control->ShowMenu(DVD_MENU_Root, 0, nullptr), VFW_E_DVD_MENU_DOES_NOT_EXIST);
+}
+
+TEST_F(NavigatorTest, CommandFlagsBlockAndReport)
+{
+    TDvdGraph g;
+    OpenAtTitleMenu(g);
+    ComPtr<IDvdCmd> cmd;
+    ASSERT_EQ(g.Control->PlayTitle(1, DVD_CMD_FLAG_Block | DVD_CMD_FLAG_SendEvents | DVD_CMD_FLAG_Flush, &cmd), S_OK);
+    ASSERT_NE(cmd, nullptr);
+    // Blocking: it has ended by the time the call returns.
+    EXPECT_EQ(cmd->WaitForStart(), S_OK);
+    EXPECT_EQ(cmd->WaitForEnd(), S_OK);
+    EXPECT_EQ(g.Domain(), DVD_DOMAIN_Title);
+    EXPECT_TRUE(g.WaitFor(EC_DVD_CMD_START));
+    EXPECT_TRUE(g.WaitFor(EC_DVD_CMD_END));
+    // A failed command hands out no command object.
+    ComPtr<IDvdCmd> refused;
+    EXPECT_EQ(g.Control->PlayTitle(7, 0, &refused), E_INVALIDARG);
+    EXPECT_EQ(refused, nullptr);
 }
 
 } // namespace
