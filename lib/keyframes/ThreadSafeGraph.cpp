@@ -17,8 +17,6 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 // Blank frames are grabbed again this many times before the last one is accepted.
 constexpr int kBlankRetries = 10;
-// Pause after a frame arrived before its copy is read.
-constexpr int kCopyDelayMs = 20;
 
 } // namespace
 
@@ -135,12 +133,12 @@ bool TThreadSafeGraph::GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap)
     }
     if (FStopOnNewFrame)
         SetState(State_Stopped);
-    SleepMs(kCopyDelayMs);
+    SleepMs(FCopyDelayMs);
     bool made = CopyFrame(type, Bitmap);
     for (int retry = 0; retry < kBlankRetries && !IsFrameAccepted(Bitmap); ++retry) {
         if (FAILED(SeekAndCue(*position)))
             break;
-        SleepMs(kCopyDelayMs);
+        SleepMs(FCopyDelayMs);
         made = CopyFrame(type, Bitmap);
         SetState(State_Stopped);
     }

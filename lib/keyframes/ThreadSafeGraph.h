@@ -41,6 +41,8 @@ class TThreadSafeGraph : public TBCCritSec {
 public:
     static constexpr int kFrameTimeoutMs = 10000;
     static constexpr int kStateTimeoutMs = 5000;
+    // Pause after a frame arrived before its copy is read.
+    static constexpr int kCopyDelayMs = 20;
     // The pictures a recording can hold: at least one 16 x 16 macroblock on each side, at
     // most the pixels of 4096 x 2304 (so UHD and DCI 4K). A stream whose header claims
     // a picture outside these (1 x 1, 4095 x 4095) gives no frame, at once: decoding it
@@ -72,6 +74,11 @@ public:
     void SetStopOnNewFrame(bool Value) { FStopOnNewFrame = Value; }
     TFilterSet MpegCodecSet() const { return FMpegCodecSet; }
     void SetMpegCodecSet(TFilterSet Value) { FMpegCodecSet = Value; }
+    // The pause before each copy (kCopyDelayMs unless set). The stock Sample Grabber of
+    // these graphs keeps a frame's bytes before it counts the frame, so a program that
+    // grabs one picture per graph may leave the pause out.
+    int CopyDelayMs() const { return FCopyDelayMs; }
+    void SetCopyDelayMs(int Value) { FCopyDelayMs = Value; }
 
 private:
     bool BuildGraph();
@@ -105,6 +112,7 @@ private:
     ComPtr<ISampleGrabberCB> FSampleGrabberCB;
     std::atomic<TFrameSemaphore *> FSemaphore{nullptr};
     bool FStopOnNewFrame = false;
+    int FCopyDelayMs = kCopyDelayMs;
     bool FPublished = false;
     bool FComInitialised = false;
     std::thread::id FComThread; // COM is uninitialised only on the thread that initialised it

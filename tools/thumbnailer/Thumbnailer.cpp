@@ -92,6 +92,7 @@ bool TThumbnailMaker::Make(const QString &input, QImage &picture, QString &error
         return false;
     TThreadSafeGraph graph(&FPuller, input, FPuller.IndexNameFor(input), FPuller.MpegCodecSet());
     graph.SetStopOnNewFrame(true);
+    graph.SetCopyDelayMs(0); // each picture comes from a graph of its own
     TProbe probe;
     if (!Probe(graph, probe)) {
         error = DiagnoseUnplayable(input);
