@@ -6,13 +6,13 @@ TKeyThread::TKeyThread(TVxFolderKeyframePuller *AOwner, const QStringList &AFile
     : vcl::TThread(true), FOwner(AOwner), FWorkers(AOwner->FWorkers), FFileList(AFileList), FPosition(APosition)
 {
     SetFreeOnTerminate(true);
-    std::lock_guard lock(FWorkers->Lock);
+    TLockGuard lock(FWorkers->Lock);
     FWorkers->Live.push_back(this);
 }
 
 TKeyThread::~TKeyThread()
 {
-    std::lock_guard lock(FWorkers->Lock);
+    TLockGuard lock(FWorkers->Lock);
     std::erase(FWorkers->Live, this);
     FWorkers->Gone.notify_all();
 }
@@ -20,31 +20,25 @@ TKeyThread::~TKeyThread()
 void TKeyThread::Execute()
 {
     FIndex = StartTime < 0 ? 0 : StartTime;
-    vcl::TThreadList<TBitmapItem *> &list = FOwner->BitmapList();
+    vcl::TThreadList<std::unique_ptr<TBitmapItem>> &list = FOwner->BitmapList();
     while (FIndex < FFileList.count() && !Terminated()) {
         const QString file = FFileList.at(FIndex);
         vcl::TBitmap *bitmap = nullptr;
         bool grabbed = false;
-        list.LockList();
+        std::vector<std::unique_ptr<TBitmapItem>> &items = list.LockList();
         try {
             grabbed = FOwner->GetKeyFrame(file, FPosition, bitmap);
         } catch (...) {
             // A graph that cannot even be created counts as a file without a frame.
             grabbed = false;
         }
-        if (Terminated()) {
-            delete bitmap;
-            list.UnlockList();
-            return;
-        }
-        if (grabbed) {
-            list.LockList().push_back(new TBitmapItem{bitmap, static_cast<std::uint32_t>(FIndex), file, this});
-            list.UnlockList();
-        } else {
-            delete bitmap;
-        }
+        // The item owns the bitmap from here; a stopped run queues nothing.
+        auto item = std::make_unique<TBitmapItem>(bitmap, static_cast<std::uint32_t>(FIndex), file, this);
+        const bool stopped = Terminated();
+        if (grabbed && !stopped)
+            items.push_back(std::move(item));
         list.UnlockList();
-        if (!grabbed)
+        if (!grabbed || stopped)
             return;
         Synchronize([this] { FOwner->NewBitmap(); });
         ++FIndex;

@@ -5,12 +5,20 @@
 
 #include "com/ClassRegistry.h"
 #include "vcl/Canvas.h"
+#include "vcl/GuiThread.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
 
 using vcl::Exception;
+
+namespace {
+
+// Properties, runs and deliveries belong to the GUI thread.
+void GuiOnly() { vcl::AssertGuiThread("VxFolderKeyframePuller"); }
+
+} // namespace
 
 TVxFolderKeyframePuller::TVxFolderKeyframePuller(vcl::TComponent *AOwner) : vcl::TComponent(AOwner) {}
 
@@ -22,17 +30,13 @@ TVxFolderKeyframePuller::~TVxFolderKeyframePuller()
         Graph.store(nullptr);
         delete current;
     }
-    std::vector<TBitmapItem *> &items = FBitmapList.LockList();
-    for (TBitmapItem *item : items) {
-        delete item->Bitmap;
-        delete item;
-    }
-    items.clear();
+    FBitmapList.LockList().clear();
     FBitmapList.UnlockList();
 }
 
 void TVxFolderKeyframePuller::SetWidth(std::uint32_t Value)
 {
+    GuiOnly();
     TCritSecLock lock(FLock);
     if (Value == FWidth)
         return;
@@ -43,6 +47,7 @@ void TVxFolderKeyframePuller::SetWidth(std::uint32_t Value)
 
 void TVxFolderKeyframePuller::SetHeight(std::uint32_t Value)
 {
+    GuiOnly();
     TCritSecLock lock(FLock);
     if (Value == FHeight)
         return;
@@ -51,8 +56,57 @@ void TVxFolderKeyframePuller::SetHeight(std::uint32_t Value)
     FHeight = Value;
 }
 
+void TVxFolderKeyframePuller::SetKeyFramePosition(qint64 Value)
+{
+    GuiOnly();
+    FKeyFramePosition = Value;
+}
+
+void TVxFolderKeyframePuller::SetFrameRate(TAAFRational Value)
+{
+    GuiOnly();
+    FFrameRate = Value;
+}
+
+void TVxFolderKeyframePuller::SetMpegCodecSet(TFilterSet Value)
+{
+    GuiOnly();
+    FMpegCodecSet = Value;
+}
+
+void TVxFolderKeyframePuller::SetHalfResolution(bool Value)
+{
+    GuiOnly();
+    FHalfResolution = Value;
+}
+
+void TVxFolderKeyframePuller::SetAudioCache(std::uint8_t Value)
+{
+    GuiOnly();
+    FAudioCache = Value;
+}
+
+void TVxFolderKeyframePuller::SetVideoCache(std::uint8_t Value)
+{
+    GuiOnly();
+    FVideoCache = Value;
+}
+
+void TVxFolderKeyframePuller::SetIndexExt(const QString &Value)
+{
+    GuiOnly();
+    FIndexExt = Value;
+}
+
+void TVxFolderKeyframePuller::SetFileList(const QStringList &Value)
+{
+    GuiOnly();
+    FFileList = Value;
+}
+
 void TVxFolderKeyframePuller::SetTimeFormat(TTimeFormat Value)
 {
+    GuiOnly();
     if (Value == FTimeFormat)
         return;
     if (Graph.load())
@@ -62,6 +116,7 @@ void TVxFolderKeyframePuller::SetTimeFormat(TTimeFormat Value)
 
 void TVxFolderKeyframePuller::SetPublishGraph(bool Value)
 {
+    GuiOnly();
     if (Value == FPublishGraph)
         return;
     if (Graph.load())
@@ -71,6 +126,7 @@ void TVxFolderKeyframePuller::SetPublishGraph(bool Value)
 
 void TVxFolderKeyframePuller::SetPriority(vcl::TThreadPriority Value)
 {
+    GuiOnly();
     if (Value == FPriority)
         return;
     if (FThread)
@@ -80,6 +136,7 @@ void TVxFolderKeyframePuller::SetPriority(vcl::TThreadPriority Value)
 
 bool TVxFolderKeyframePuller::ExtractKeyFrames()
 {
+    GuiOnly();
     if (FThread)
         throw Exception(QStringLiteral("Thread is already active"));
     TCritSecLock lock(FLock);
@@ -101,6 +158,7 @@ bool TVxFolderKeyframePuller::ExtractKeyFrames()
 
 void TVxFolderKeyframePuller::StopExtraction()
 {
+    GuiOnly();
     if (FThread)
         FThread->Terminate();
     FThread = nullptr;
@@ -124,21 +182,21 @@ void TVxFolderKeyframePuller::DoOnExtractKeyFrame(TBitmapItem *Item)
 
 void TVxFolderKeyframePuller::NewBitmap()
 {
-    std::vector<TBitmapItem *> &items = FBitmapList.LockList();
+    GuiOnly();
+    std::vector<std::unique_ptr<TBitmapItem>> &items = FBitmapList.LockList();
     while (!items.empty()) {
-        std::unique_ptr<TBitmapItem> item(items.front());
+        // The item (and its bitmap, unless the handler takes it) goes when this scope ends.
+        std::unique_ptr<TBitmapItem> item = std::move(items.front());
         items.erase(items.begin());
         if (FThread && item->Worker == FThread && !FThread->Terminated() &&
             !ComponentState().Contains(vcl::csDestroying)) {
             try {
                 DoOnExtractKeyFrame(item.get());
             } catch (...) {
-                delete item->Bitmap;
                 FBitmapList.UnlockList();
                 throw;
             }
         }
-        delete item->Bitmap; // none when the handler took it
     }
     FBitmapList.UnlockList();
 }
@@ -217,7 +275,7 @@ void TVxFolderKeyframePuller::DebugText(const QString &Text)
 void TVxFolderKeyframePuller::StopAndWaitForWorkers()
 {
     FThread = nullptr;
-    std::unique_lock lock(FWorkers->Lock);
+    TLockGuard lock(FWorkers->Lock);
     for (TKeyThread *worker : FWorkers->Live)
         worker->Terminate();
     // A worker may be waiting for the GUI thread (delivery, its end notice): serve those

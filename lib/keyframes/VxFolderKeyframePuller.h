@@ -19,6 +19,7 @@
 
 #include "keyframes/BCCritSec.h"
 
+#include "base/Mutex.h"
 #include "graph/GraphTypes.h"
 #include "graph/mpgConfig.h"
 #include "vcl/Bitmap.h"
@@ -27,11 +28,9 @@
 #include "vcl/ThreadList.h"
 
 #include <QStringList>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class TKeyThread;
@@ -39,14 +38,23 @@ class TThreadSafeGraph;
 
 // The workers a component has started that have not yet freed themselves.
 struct TKeyWorkers {
-    std::mutex Lock;
-    std::condition_variable Gone;
-    std::vector<TKeyThread *> Live;
+    TMutex Lock;
+    TCondition Gone;
+    std::vector<TKeyThread *> Live GUARDED_BY(Lock);
 };
 
 struct TBitmapItem {
-    vcl::TBitmap *Bitmap = nullptr; // owned by the item
-    std::uint32_t Index = 0;        // position of the file in FileList
+    TBitmapItem(vcl::TBitmap *ABitmap, std::uint32_t AIndex, QString AFilename, const TKeyThread *AWorker)
+        : Bitmap(ABitmap), Index(AIndex), Filename(std::move(AFilename)), Worker(AWorker)
+    {
+    }
+    ~TBitmapItem() { delete Bitmap; }
+    TBitmapItem(const TBitmapItem &) = delete;
+    TBitmapItem &operator=(const TBitmapItem &) = delete;
+
+    // Owned by the item; a handler of OnExtractKeyFrame takes it by setting it to none.
+    vcl::TBitmap *Bitmap = nullptr;
+    std::uint32_t Index = 0; // position of the file in FileList
     QString Filename;
     // The run that made it. Only the current, unstopped run delivers: an item whose worker
     // was stopped is freed without an event even when a new run has started meanwhile.
@@ -82,21 +90,21 @@ public:
     std::uint32_t Height() const { return FHeight; }
     void SetHeight(std::uint32_t Value);
     qint64 KeyFramePosition() const { return FKeyFramePosition; }
-    void SetKeyFramePosition(qint64 Value) { FKeyFramePosition = Value; }
+    void SetKeyFramePosition(qint64 Value);
     TTimeFormat TimeFormat() const { return FTimeFormat; }
     void SetTimeFormat(TTimeFormat Value);
     TAAFRational FrameRate() const { return FFrameRate; }
-    void SetFrameRate(TAAFRational Value) { FFrameRate = Value; }
+    void SetFrameRate(TAAFRational Value);
     TFilterSet MpegCodecSet() const { return FMpegCodecSet; }
-    void SetMpegCodecSet(TFilterSet Value) { FMpegCodecSet = Value; }
+    void SetMpegCodecSet(TFilterSet Value);
     bool HalfResolution() const { return FHalfResolution; }
-    void SetHalfResolution(bool Value) { FHalfResolution = Value; }
+    void SetHalfResolution(bool Value);
     std::uint8_t AudioCache() const { return FAudioCache; }
-    void SetAudioCache(std::uint8_t Value) { FAudioCache = Value; }
+    void SetAudioCache(std::uint8_t Value);
     std::uint8_t VideoCache() const { return FVideoCache; }
-    void SetVideoCache(std::uint8_t Value) { FVideoCache = Value; }
+    void SetVideoCache(std::uint8_t Value);
     const QString &IndexExt() const { return FIndexExt; }
-    void SetIndexExt(const QString &Value) { FIndexExt = Value; }
+    void SetIndexExt(const QString &Value);
     bool PublishGraph() const { return FPublishGraph; }
     void SetPublishGraph(bool Value);
     vcl::TThreadPriority Priority() const { return FPriority; }
@@ -104,8 +112,8 @@ public:
 
     // Each run works off the list as it was when ExtractKeyFrames started it.
     const QStringList &FileList() const { return FFileList; }
-    void SetFileList(const QStringList &Value) { FFileList = Value; }
-    vcl::TThreadList<TBitmapItem *> &BitmapList() { return FBitmapList; }
+    void SetFileList(const QStringList &Value);
+    vcl::TThreadList<std::unique_ptr<TBitmapItem>> &BitmapList() { return FBitmapList; }
 
     TOnExtractKeyFrameEvent OnExtractKeyFrame;
     vcl::TNotifyEvent OnCompleted;
@@ -146,7 +154,7 @@ private:
     vcl::TThreadPriority FPriority = vcl::tpNormal;
 
     QStringList FFileList;
-    vcl::TThreadList<TBitmapItem *> FBitmapList;
+    vcl::TThreadList<std::unique_ptr<TBitmapItem>> FBitmapList;
     TBCCritSec FLock;
     TKeyThread *FThread = nullptr;
     TOnDebugTextEvent FOnDebugText; // private: the component does not expose its notes

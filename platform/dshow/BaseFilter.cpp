@@ -13,28 +13,24 @@ void CopyName(WCHAR *target, std::size_t capacity, const std::u16string &text)
 
 TBaseFilter::TBaseFilter(const CLSID &clsid) : FClsid(clsid) {}
 
-TBaseFilter::~TBaseFilter()
-{
-    for (TBasePin *pin : FPins)
-        delete pin;
-}
+TBaseFilter::~TBaseFilter() = default;
 
 void TBaseFilter::AddPin(TBasePin *pin)
 {
-    std::lock_guard lock(FLock);
-    FPins.push_back(pin);
+    TLockGuard lock(FLock);
+    FPins.emplace_back(pin);
 }
 
 int TBaseFilter::PinCount()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return static_cast<int>(FPins.size());
 }
 
 TBasePin *TBaseFilter::Pin(int index)
 {
-    std::lock_guard lock(FLock);
-    return index >= 0 && index < static_cast<int>(FPins.size()) ? FPins[static_cast<std::size_t>(index)] : nullptr;
+    TLockGuard lock(FLock);
+    return index >= 0 && index < static_cast<int>(FPins.size()) ? FPins[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 HRESULT TBaseFilter::GetClassID(CLSID *clsid)
@@ -47,7 +43,7 @@ HRESULT TBaseFilter::GetClassID(CLSID *clsid)
 
 HRESULT TBaseFilter::Stop()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FState == State_Stopped)
         return S_OK;
     FState = State_Stopped;
@@ -59,7 +55,7 @@ HRESULT TBaseFilter::Stop()
 
 HRESULT TBaseFilter::Pause()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FState == State_Stopped) {
         for (int i = 0; i < PinCount(); ++i) {
             TBasePin *pin = Pin(i);
@@ -76,7 +72,7 @@ HRESULT TBaseFilter::Pause()
 
 HRESULT TBaseFilter::Run(REFERENCE_TIME start)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FStart = start;
     if (FState == State_Stopped) {
         const HRESULT hr = Pause();
@@ -97,7 +93,7 @@ HRESULT TBaseFilter::GetState(DWORD, FILTER_STATE *state)
 
 HRESULT TBaseFilter::SetSyncSource(IReferenceClock *clock)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FClock = clock;
     return S_OK;
 }
@@ -106,13 +102,13 @@ HRESULT TBaseFilter::GetSyncSource(IReferenceClock **clock)
 {
     if (!clock)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FClock.CopyTo(clock);
 }
 
 ComPtr<IReferenceClock> TBaseFilter::Clock()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FClock;
 }
 
@@ -122,7 +118,7 @@ HRESULT TBaseFilter::EnumPins(IEnumPins **enumerator)
         return E_POINTER;
     std::vector<ComPtr<IPin>> pins;
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         for (int i = 0; i < PinCount(); ++i)
             pins.emplace_back(Pin(i));
     }
@@ -135,7 +131,7 @@ HRESULT TBaseFilter::FindPin(LPCWSTR id, IPin **pin)
     if (!id || !pin)
         return E_POINTER;
     *pin = nullptr;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     for (int i = 0; i < PinCount(); ++i) {
         TBasePin *p = Pin(i);
         if (p->Name() == id) {
@@ -151,7 +147,7 @@ HRESULT TBaseFilter::QueryFilterInfo(FILTER_INFO *info)
 {
     if (!info)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     CopyName(info->achName, 128, FName);
     info->pGraph = FGraph;
     if (FGraph)
@@ -161,7 +157,7 @@ HRESULT TBaseFilter::QueryFilterInfo(FILTER_INFO *info)
 
 HRESULT TBaseFilter::JoinFilterGraph(IFilterGraph *graph, LPCWSTR name)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FGraph = graph;
     FName = name ? std::u16string(name) : std::u16string();
     FSink = nullptr;
@@ -178,7 +174,7 @@ void TBaseFilter::NotifyEvent(LONG code, LONG_PTR param1, LONG_PTR param2)
 {
     IMediaEventSink *sink;
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         sink = FSink;
     }
     if (sink)
@@ -251,7 +247,7 @@ HRESULT TBasePin::Connect(IPin *receivePin, const AM_MEDIA_TYPE *type)
 {
     if (!receivePin)
         return E_POINTER;
-    std::lock_guard lock(FFilter->FilterLock());
+    TLockGuard lock(FFilter->FilterLock());
     if (FDirection != PINDIR_OUTPUT)
         return E_UNEXPECTED;
     if (FConnected)
@@ -298,7 +294,7 @@ HRESULT TBasePin::ReceiveConnection(IPin *connector, const AM_MEDIA_TYPE *type)
 {
     if (!connector || !type)
         return E_POINTER;
-    std::lock_guard lock(FFilter->FilterLock());
+    TLockGuard lock(FFilter->FilterLock());
     if (FDirection != PINDIR_INPUT)
         return E_UNEXPECTED;
     if (FConnected)
@@ -326,7 +322,7 @@ HRESULT TBasePin::ReceiveConnection(IPin *connector, const AM_MEDIA_TYPE *type)
 
 HRESULT TBasePin::Disconnect()
 {
-    std::lock_guard lock(FFilter->FilterLock());
+    TLockGuard lock(FFilter->FilterLock());
     if (FFilter->State() != State_Stopped)
         return VFW_E_NOT_STOPPED;
     if (!FConnected)
@@ -341,7 +337,7 @@ HRESULT TBasePin::ConnectedTo(IPin **pin)
 {
     if (!pin)
         return E_POINTER;
-    std::lock_guard lock(FFilter->FilterLock());
+    TLockGuard lock(FFilter->FilterLock());
     *pin = nullptr;
     if (!FConnected)
         return VFW_E_NOT_CONNECTED;
@@ -352,7 +348,7 @@ HRESULT TBasePin::ConnectionMediaType(AM_MEDIA_TYPE *type)
 {
     if (!type)
         return E_POINTER;
-    std::lock_guard lock(FFilter->FilterLock());
+    TLockGuard lock(FFilter->FilterLock());
     if (!FConnected) {
         *type = AM_MEDIA_TYPE{};
         return VFW_E_NOT_CONNECTED;

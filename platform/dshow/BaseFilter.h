@@ -4,10 +4,11 @@
 // State changes come from the graph's thread; pins are also called on streaming threads.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/Interfaces.h"
 
 #include <atomic>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ public:
     FILTER_STATE State() const { return FState.load(); }
     REFERENCE_TIME StreamStart() const { return FStart.load(); }
     ComPtr<IReferenceClock> Clock();
-    std::recursive_mutex &FilterLock() { return FLock; }
+    TRecursiveMutex &FilterLock() RETURN_CAPABILITY(FLock) { return FLock; }
     // Queues an event in the graph that holds this filter (no-op outside a graph).
     void NotifyEvent(LONG code, LONG_PTR param1, LONG_PTR param2);
 
@@ -54,17 +55,17 @@ protected:
     ~TBaseFilter() override;
     void AddPin(TBasePin *pin); // takes ownership
 
-    std::recursive_mutex FLock;
+    TRecursiveMutex FLock;
     std::atomic<FILTER_STATE> FState{State_Stopped};
     std::atomic<REFERENCE_TIME> FStart{0};
 
 private:
     CLSID FClsid;
-    std::vector<TBasePin *> FPins;
-    ComPtr<IReferenceClock> FClock;
-    IFilterGraph *FGraph = nullptr; // weak: the graph holds the filter
-    IMediaEventSink *FSink = nullptr;
-    std::u16string FName;
+    std::vector<std::unique_ptr<TBasePin>> FPins GUARDED_BY(FLock);
+    ComPtr<IReferenceClock> FClock GUARDED_BY(FLock);
+    IFilterGraph *FGraph GUARDED_BY(FLock) = nullptr; // weak: the graph holds the filter
+    IMediaEventSink *FSink GUARDED_BY(FLock) = nullptr;
+    std::u16string FName GUARDED_BY(FLock);
 };
 
 class TBasePin : public IPin {

@@ -8,7 +8,8 @@
 namespace {
 
 template <class Predicate>
-bool WaitFor(std::condition_variable &cv, std::unique_lock<std::mutex> &lock, LONG milliseconds, Predicate ready)
+bool WaitFor(TCondition &cv, TLockGuard<TMutex> &lock, LONG milliseconds, Predicate ready)
+    NO_THREAD_SAFETY_ANALYSIS // the lock is the caller's, handed to the condition variable
 {
     if (milliseconds < 0) {
         cv.wait(lock, ready);
@@ -22,7 +23,7 @@ bool WaitFor(std::condition_variable &cv, std::unique_lock<std::mutex> &lock, LO
 void TEventQueue::Push(LONG code, LONG_PTR param1, LONG_PTR param2)
 {
     // Posting happens under the lock so SetWindow(nullptr) guarantees no later post.
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FEvents.push_back({code, param1, param2});
     if (code == EC_COMPLETE || code == EC_USERABORT || code == EC_ERRORABORT)
         FFinalCode = code;
@@ -35,8 +36,8 @@ HRESULT TEventQueue::Pop(LONG *code, LONG_PTR *param1, LONG_PTR *param2, LONG mi
 {
     if (!code || !param1 || !param2)
         return E_POINTER;
-    std::unique_lock lock(FLock);
-    if (!WaitFor(FArrived, lock, milliseconds, [this] { return !FEvents.empty(); })) {
+    TLockGuard lock(FLock);
+    if (!WaitFor(FArrived, lock, milliseconds, [this]() REQUIRES(FLock) { return !FEvents.empty(); })) {
         *code = 0;
         *param1 = *param2 = 0;
         return E_ABORT;
@@ -53,8 +54,8 @@ HRESULT TEventQueue::WaitForCompletion(LONG milliseconds, LONG *code)
 {
     if (!code)
         return E_POINTER;
-    std::unique_lock lock(FLock);
-    if (!WaitFor(FArrived, lock, milliseconds, [this] { return FFinalCode != 0; })) {
+    TLockGuard lock(FLock);
+    if (!WaitFor(FArrived, lock, milliseconds, [this]() REQUIRES(FLock) { return FFinalCode != 0; })) {
         *code = 0;
         return E_ABORT;
     }
@@ -64,13 +65,13 @@ HRESULT TEventQueue::WaitForCompletion(LONG milliseconds, LONG *code)
 
 void TEventQueue::ResetCompletion()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FFinalCode = 0;
 }
 
 void TEventQueue::SetWindow(OAHWND window, LONG message, LONG_PTR instanceData)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FWindow = window;
     FMessage = message;
     FInstance = instanceData;
@@ -82,12 +83,12 @@ void TEventQueue::SetWindow(OAHWND window, LONG message, LONG_PTR instanceData)
 
 void TEventQueue::SetFlags(LONG flags)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FFlags = flags;
 }
 
 LONG TEventQueue::Flags()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FFlags;
 }

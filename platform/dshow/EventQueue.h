@@ -3,11 +3,10 @@
 // Filled from streaming threads, drained on the application's thread.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/Interfaces.h"
 
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 
 class TEventQueue {
 public:
@@ -26,12 +25,12 @@ private:
         LONG Code;
         LONG_PTR Param1, Param2;
     };
-    std::mutex FLock;
-    std::condition_variable FArrived;
-    std::deque<TEvent> FEvents;
-    LONG FFinalCode = 0; // EC_COMPLETE, EC_USERABORT or EC_ERRORABORT once seen
-    OAHWND FWindow = nullptr;
-    LONG FMessage = 0;
-    LONG_PTR FInstance = 0;
-    LONG FFlags = 0;
+    TMutex FLock;
+    TCondition FArrived;
+    std::deque<TEvent> FEvents GUARDED_BY(FLock);
+    LONG FFinalCode GUARDED_BY(FLock) = 0; // EC_COMPLETE, EC_USERABORT or EC_ERRORABORT once seen
+    OAHWND FWindow GUARDED_BY(FLock) = nullptr;
+    LONG FMessage GUARDED_BY(FLock) = 0;
+    LONG_PTR FInstance GUARDED_BY(FLock) = 0;
+    LONG FFlags GUARDED_BY(FLock) = 0;
 };

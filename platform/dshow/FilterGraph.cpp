@@ -23,12 +23,12 @@ HRESULT TFilterGraph::AddFilter(IBaseFilter *filter, LPCWSTR name)
 {
     if (!filter)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     for (const TEntry &entry : FFilters)
         if (entry.Filter.Get() == filter)
             return VFW_E_DUPLICATE_NAME;
     const std::u16string base = name ? std::u16string(name) : std::u16string(u"Filter");
-    const auto taken = [this](const std::u16string &n) {
+    const auto taken = [this](const std::u16string &n) REQUIRES(FLock) {
         return std::any_of(FFilters.begin(), FFilters.end(), [&](const TEntry &e) { return e.Name == n; });
     };
     // A taken name gets a number, as " 0001".
@@ -68,7 +68,7 @@ HRESULT TFilterGraph::RemoveFilter(IBaseFilter *filter)
 {
     if (!filter)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const bool present = std::any_of(FFilters.begin(), FFilters.end(), [filter](const TEntry &e) { return e.Filter.Get() == filter; });
     if (!present)
         return VFW_E_NOT_FOUND;
@@ -80,7 +80,7 @@ HRESULT TFilterGraph::EnumFilters(IEnumFilters **enumerator)
 {
     if (!enumerator)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     std::vector<ComPtr<IBaseFilter>> filters;
     for (const TEntry &entry : FFilters)
         filters.push_back(entry.Filter);
@@ -93,7 +93,7 @@ HRESULT TFilterGraph::FindFilterByName(LPCWSTR name, IBaseFilter **filter)
     if (!name || !filter)
         return E_POINTER;
     *filter = nullptr;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     for (const TEntry &entry : FFilters)
         if (entry.Name == name)
             return entry.Filter.CopyTo(filter);
@@ -104,7 +104,7 @@ HRESULT TFilterGraph::ConnectDirect(IPin *output, IPin *input, const AM_MEDIA_TY
 {
     if (!output || !input)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FState != State_Stopped)
         return VFW_E_NOT_STOPPED;
     return output->Connect(input, type);
@@ -114,13 +114,13 @@ HRESULT TFilterGraph::Disconnect(IPin *pin)
 {
     if (!pin)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return pin->Disconnect();
 }
 
 HRESULT TFilterGraph::SetDefaultSyncSource()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FState != State_Stopped)
         return VFW_E_NOT_STOPPED;
     ChooseClock();
@@ -233,7 +233,7 @@ HRESULT TFilterGraph::ChangeState(FILTER_STATE target, REFERENCE_TIME start)
 
 void TFilterGraph::StopAll()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     ChangeState(State_Stopped, 0);
     FState = State_Stopped;
     FPausedStreamTime = 0;
@@ -241,7 +241,7 @@ void TFilterGraph::StopAll()
 
 HRESULT TFilterGraph::Pause()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FState == State_Paused)
         return S_OK;
     if (FState == State_Running)
@@ -265,7 +265,7 @@ HRESULT TFilterGraph::Pause()
 
 HRESULT TFilterGraph::Run()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FState == State_Running)
         return S_OK;
     if (FState == State_Stopped) {
@@ -288,7 +288,7 @@ HRESULT TFilterGraph::Run()
 
 HRESULT TFilterGraph::Stop()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const LONGLONG advanced = FState != State_Stopped ? static_cast<LONGLONG>(static_cast<double>(StreamTime()) * FRate) : 0;
     ChangeState(State_Stopped, 0);
     FState = State_Stopped;
@@ -315,7 +315,7 @@ HRESULT TFilterGraph::GetState(LONG milliseconds, OAFilterState *state)
         return E_POINTER;
     std::vector<ComPtr<IBaseFilter>> filters;
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         *state = FState;
         for (const TEntry &entry : FFilters)
             filters.push_back(entry.Filter);

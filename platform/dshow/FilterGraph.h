@@ -5,11 +5,11 @@
 // streaming threads.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/EventQueue.h"
 #include "dshow/Interfaces.h"
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -86,43 +86,43 @@ private:
     };
 
     // Filters ordered so that every filter comes before those upstream of it.
-    std::vector<ComPtr<IBaseFilter>> DownstreamFirst();
-    HRESULT ChangeState(FILTER_STATE target, REFERENCE_TIME start);
+    std::vector<ComPtr<IBaseFilter>> DownstreamFirst() REQUIRES(FLock);
+    HRESULT ChangeState(FILTER_STATE target, REFERENCE_TIME start) REQUIRES(FLock);
     void StopAll();
     // The clock of the first filter that keeps time (an audio renderer), else the system's.
-    void ChooseClock();
+    void ChooseClock() REQUIRES(FLock);
     std::vector<ComPtr<IBasicAudio>> AudioRenderers();
     ComPtr<IVideoWindow> VideoRenderer();
-    int CountRenderers();
-    REFERENCE_TIME ClockTime();
-    REFERENCE_TIME StreamTime(); // with FLock held
+    int CountRenderers() REQUIRES(FLock);
+    REFERENCE_TIME ClockTime() REQUIRES(FLock);
+    REFERENCE_TIME StreamTime() REQUIRES(FLock);
     // The pins that answer seeking for each stream source feeding a renderer, one per filter.
-    std::vector<ComPtr<IMediaSeeking>> SeekingPins();
-    HRESULT ToMediaTime(LONGLONG value, const GUID &format, LONGLONG *mediaTime);
-    HRESULT FromMediaTime(LONGLONG mediaTime, LONGLONG *value);
+    std::vector<ComPtr<IMediaSeeking>> SeekingPins() REQUIRES(FLock);
+    HRESULT ToMediaTime(LONGLONG value, const GUID &format, LONGLONG *mediaTime) REQUIRES(FLock);
+    HRESULT FromMediaTime(LONGLONG mediaTime, LONGLONG *value) REQUIRES(FLock);
 
-    HRESULT ConnectThrough(IPin *output, IPin *input, int depth);
+    HRESULT ConnectThrough(IPin *output, IPin *input, int depth) REQUIRES(FLock);
     // Connects `output` to an unconnected input of `filter` and one of the filter's outputs
     // on to `input`; on failure the filter's pins are left as they were.
-    bool ConnectVia(IBaseFilter *filter, IPin *output, IPin *input, int depth);
+    bool ConnectVia(IBaseFilter *filter, IPin *output, IPin *input, int depth) REQUIRES(FLock);
     // The filters of the graph a connection from `output` may go through: neither the
     // filter of `output` nor one upstream of it, nor the filter of `input` (none: any).
-    std::vector<ComPtr<IBaseFilter>> FiltersToTry(IPin *output, IPin *input);
-    HRESULT RenderFrom(IPin *output, int depth);
+    std::vector<ComPtr<IBaseFilter>> FiltersToTry(IPin *output, IPin *input) REQUIRES(FLock);
+    HRESULT RenderFrom(IPin *output, int depth) REQUIRES(FLock);
     bool IsUpstreamOf(IBaseFilter *candidate, IPin *pin);
-    void RemoveAndDisconnect(IBaseFilter *filter);
+    void RemoveAndDisconnect(IBaseFilter *filter) REQUIRES(FLock);
 
-    std::recursive_mutex FLock;
-    std::vector<TEntry> FFilters;
-    ComPtr<IReferenceClock> FClock;
-    bool FSystemClock = true; // FClock is the graph's own system clock
-    FILTER_STATE FState = State_Stopped;
-    REFERENCE_TIME FRunStart = 0;       // clock time of stream time 0 while running
-    REFERENCE_TIME FPausedStreamTime = 0; // stream time frozen by a pause
-    LONGLONG FStartPosition = 0;        // media time at stream time 0
-    LONGLONG FStopPosition = -1;        // -1: the end
-    GUID FTimeFormat = TIME_FORMAT_MEDIA_TIME;
-    double FRate = 1.0;
+    TRecursiveMutex FLock;
+    std::vector<TEntry> FFilters GUARDED_BY(FLock);
+    ComPtr<IReferenceClock> FClock GUARDED_BY(FLock);
+    bool FSystemClock GUARDED_BY(FLock) = true; // FClock is the graph's own system clock
+    FILTER_STATE FState GUARDED_BY(FLock) = State_Stopped;
+    REFERENCE_TIME FRunStart GUARDED_BY(FLock) = 0;         // clock time of stream time 0 while running
+    REFERENCE_TIME FPausedStreamTime GUARDED_BY(FLock) = 0; // stream time frozen by a pause
+    LONGLONG FStartPosition GUARDED_BY(FLock) = 0;          // media time at stream time 0
+    LONGLONG FStopPosition GUARDED_BY(FLock) = -1;          // -1: the end
+    GUID FTimeFormat GUARDED_BY(FLock) = TIME_FORMAT_MEDIA_TIME;
+    double FRate GUARDED_BY(FLock) = 1.0;
     // Counted from streaming threads, which must never wait for the graph's lock.
     std::atomic<int> FRenderers{0};
     std::atomic<int> FCompleted{0};

@@ -21,7 +21,7 @@ HRESULT SetOnEvery(const std::vector<ComPtr<IBasicAudio>> &renderers, Setter set
 
 std::vector<ComPtr<IBasicAudio>> TFilterGraph::AudioRenderers()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     std::vector<ComPtr<IBasicAudio>> renderers;
     for (const TEntry &entry : FFilters) {
         ComPtr<IBasicAudio> audio;

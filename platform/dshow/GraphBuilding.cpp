@@ -116,7 +116,7 @@ HRESULT TFilterGraph::Connect(IPin *output, IPin *input)
 {
     if (!output || !input)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FState != State_Stopped)
         return VFW_E_NOT_STOPPED;
     PIN_DIRECTION d1, d2;
@@ -134,7 +134,7 @@ HRESULT TFilterGraph::RenderFrom(IPin *output, int depth)
 {
     // The outputs of a filter just reached; S_OK when all are rendered, the partial result
     // when some are, failure when none is.
-    const auto renderOutputs = [this, depth](IBaseFilter *filter) -> HRESULT {
+    const auto renderOutputs = [this, depth](IBaseFilter *filter) REQUIRES(FLock) -> HRESULT {
         int rendered = 0, failed = 0;
         for (const ComPtr<IPin> &out : PinsOf(filter, PINDIR_OUTPUT)) {
             if (PeerOf(out.Get()))
@@ -190,7 +190,7 @@ HRESULT TFilterGraph::Render(IPin *output)
 {
     if (!output)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FState != State_Stopped)
         return VFW_E_NOT_STOPPED;
     PIN_DIRECTION d;
@@ -225,7 +225,7 @@ HRESULT TFilterGraph::AddSourceFilter(LPCWSTR file, LPCWSTR name, IBaseFilter **
 
 HRESULT TFilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     ComPtr<IBaseFilter> source;
     HRESULT hr = AddSourceFilter(file, nullptr, &source);
     if (FAILED(hr))

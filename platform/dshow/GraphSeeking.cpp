@@ -44,7 +44,7 @@ HRESULT TFilterGraph::GetCapabilities(DWORD *capabilities)
 {
     if (!capabilities)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto pins = SeekingPins();
     if (pins.empty()) {
         *capabilities = 0;
@@ -64,7 +64,7 @@ HRESULT TFilterGraph::IsFormatSupported(const GUID *format)
 {
     if (!format)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto pins = SeekingPins();
     if (pins.empty())
         return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
@@ -78,7 +78,7 @@ HRESULT TFilterGraph::GetTimeFormat(GUID *format)
 {
     if (!format)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *format = FTimeFormat;
     return S_OK;
 }
@@ -87,7 +87,7 @@ HRESULT TFilterGraph::SetTimeFormat(const GUID *format)
 {
     if (!format)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FState != State_Stopped)
         return VFW_E_NOT_STOPPED;
     const auto pins = SeekingPins();
@@ -133,7 +133,7 @@ HRESULT TFilterGraph::GetDuration(LONGLONG *duration)
 {
     if (!duration)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto pins = SeekingPins();
     if (pins.empty())
         return E_NOTIMPL;
@@ -155,7 +155,7 @@ HRESULT TFilterGraph::GetStopPosition(LONGLONG *stop)
 {
     if (!stop)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto pins = SeekingPins();
     if (pins.empty())
         return E_NOTIMPL;
@@ -166,7 +166,7 @@ HRESULT TFilterGraph::GetCurrentPosition(LONGLONG *current)
 {
     if (!current)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     LONGLONG position = FStartPosition + static_cast<LONGLONG>(static_cast<double>(StreamTime()) * FRate);
     LONGLONG duration = 0;
     const auto pins = SeekingPins();
@@ -184,7 +184,7 @@ HRESULT TFilterGraph::ConvertTimeFormat(LONGLONG *target, const GUID *targetForm
 {
     if (!target)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const GUID &to = targetFormat ? *targetFormat : FTimeFormat;
     const GUID &from = sourceFormat ? *sourceFormat : FTimeFormat;
     if (to == from) {
@@ -199,7 +199,7 @@ HRESULT TFilterGraph::ConvertTimeFormat(LONGLONG *target, const GUID *targetForm
 
 HRESULT TFilterGraph::SetPositions(LONGLONG *current, DWORD currentFlags, LONGLONG *stop, DWORD stopFlags)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const DWORD currentMode = currentFlags & AM_SEEKING_PositioningBitsMask;
     if (currentMode != AM_SEEKING_NoPositioning && !current)
         return E_POINTER;
@@ -281,7 +281,7 @@ HRESULT TFilterGraph::SetRate(double rate)
 {
     if (rate <= 0)
         return E_INVALIDARG;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto pins = SeekingPins();
     if (pins.empty())
         return E_NOTIMPL;
@@ -308,7 +308,7 @@ HRESULT TFilterGraph::GetRate(double *rate)
 {
     if (!rate)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *rate = FRate;
     return S_OK;
 }

@@ -3,7 +3,7 @@
 
 ComPtr<IVideoWindow> TFilterGraph::VideoRenderer()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     for (const TEntry &entry : FFilters) {
         ComPtr<IVideoWindow> window;
         if (SUCCEEDED(entry.Filter->QueryInterface(IID_PPV_ARGS(&window))))

@@ -138,14 +138,12 @@ void TMediaSample::ResetProperties()
 
 TMemAllocator::~TMemAllocator()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FreeSamples();
 }
 
 void TMemAllocator::FreeSamples()
 {
-    for (TMediaSample *sample : FAll)
-        delete sample;
     FAll.clear();
     FIdle.clear();
 }
@@ -154,7 +152,7 @@ HRESULT TMemAllocator::SetProperties(const ALLOCATOR_PROPERTIES *request, ALLOCA
 {
     if (!request || !actual)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FCommitted)
         return VFW_E_ALREADY_COMMITTED;
     if (FOutstanding > 0)
@@ -171,14 +169,14 @@ HRESULT TMemAllocator::GetProperties(ALLOCATOR_PROPERTIES *props)
 {
     if (!props)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *props = FProps;
     return S_OK;
 }
 
 HRESULT TMemAllocator::Commit()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FProps.cBuffers <= 0 || FProps.cbBuffer <= 0)
         return VFW_E_SIZENOTSET;
     if (FCommitted)
@@ -188,9 +186,8 @@ HRESULT TMemAllocator::Commit()
             return VFW_E_BUFFERS_OUTSTANDING;
         FreeSamples();
         for (LONG i = 0; i < FProps.cBuffers; ++i) {
-            auto *sample = new TMediaSample(this, FProps.cbBuffer);
-            FAll.push_back(sample);
-            FIdle.push_back(sample);
+            FAll.push_back(std::make_unique<TMediaSample>(this, FProps.cbBuffer));
+            FIdle.push_back(FAll.back().get());
         }
     }
     FCommitted = true;
@@ -199,7 +196,7 @@ HRESULT TMemAllocator::Commit()
 
 HRESULT TMemAllocator::Decommit()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FCommitted = false;
     FFree.notify_all(); // waiters in GetBuffer give up
     return S_OK;
@@ -210,11 +207,11 @@ HRESULT TMemAllocator::GetBuffer(IMediaSample **sample, REFERENCE_TIME *, REFERE
     if (!sample)
         return E_POINTER;
     *sample = nullptr;
-    std::unique_lock lock(FLock);
+    TLockGuard lock(FLock);
     // Blocks until a sample comes back or the allocator is decommitted; a sample only
     // stays out while a downstream filter holds it, and stopping or flushing makes it let
     // go. The bound guards against a filter that never does.
-    if (!WaitWithTimeout(FFree, lock, std::chrono::seconds(10), [this] { return !FCommitted || !FIdle.empty(); }))
+    if (!WaitWithTimeout(FFree, lock, std::chrono::seconds(10), [this]() REQUIRES(FLock) { return !FCommitted || !FIdle.empty(); }))
         return VFW_E_TIMEOUT;
     if (!FCommitted)
         return VFW_E_NOT_COMMITTED;
@@ -232,7 +229,7 @@ HRESULT TMemAllocator::GetBuffer(IMediaSample **sample, REFERENCE_TIME *, REFERE
 HRESULT TMemAllocator::ReleaseBuffer(IMediaSample *sample)
 {
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         FIdle.push_back(static_cast<TMediaSample *>(sample));
         --FOutstanding;
         FFree.notify_one();

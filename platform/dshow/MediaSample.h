@@ -4,11 +4,10 @@
 // the last Release hands a sample back to its allocator's free list.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/Interfaces.h"
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class TMemAllocator;
@@ -71,13 +70,13 @@ public:
 
 private:
     ~TMemAllocator() override;
-    void FreeSamples(); // called with FLock held, when no sample is out
+    void FreeSamples() REQUIRES(FLock); // when no sample is out
 
-    std::mutex FLock;
-    std::condition_variable FFree;
-    ALLOCATOR_PROPERTIES FProps{0, 0, 1, 0};
-    bool FCommitted = false;
-    int FOutstanding = 0;
-    std::vector<TMediaSample *> FAll;
-    std::vector<TMediaSample *> FIdle;
+    TMutex FLock;
+    TCondition FFree;
+    ALLOCATOR_PROPERTIES FProps GUARDED_BY(FLock){0, 0, 1, 0};
+    bool FCommitted GUARDED_BY(FLock) = false;
+    int FOutstanding GUARDED_BY(FLock) = 0;
+    std::vector<std::unique_ptr<TMediaSample>> FAll GUARDED_BY(FLock);
+    std::vector<TMediaSample *> FIdle GUARDED_BY(FLock); // of FAll
 };

@@ -26,7 +26,7 @@ HRESULT TInputPin::Receive(IMediaSample *sample)
 {
     if (!sample)
         return E_POINTER;
-    std::lock_guard lock(FStreamLock);
+    TLockGuard lock(FStreamLock);
     if (FFlushing)
         return S_FALSE;
     if (FFilter->State() == State_Stopped)
@@ -38,7 +38,7 @@ HRESULT TInputPin::Receive(IMediaSample *sample)
 
 HRESULT TInputPin::EndOfStream()
 {
-    std::lock_guard lock(FStreamLock);
+    TLockGuard lock(FStreamLock);
     if (FFlushing)
         return S_FALSE;
     if (FFilter->State() == State_Stopped)
@@ -58,7 +58,7 @@ HRESULT TInputPin::BeginFlush()
 HRESULT TInputPin::EndFlush()
 {
     {
-        std::lock_guard lock(FStreamLock);
+        TLockGuard lock(FStreamLock);
         OnEndFlush();
         FEndOfStream = false;
     }
@@ -68,7 +68,7 @@ HRESULT TInputPin::EndFlush()
 
 HRESULT TInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
 {
-    std::lock_guard lock(FStreamLock);
+    TLockGuard lock(FStreamLock);
     TBasePin::NewSegment(start, stop, rate);
     OnNewSegment(start, stop, rate);
     return S_OK;

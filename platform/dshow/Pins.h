@@ -3,11 +3,11 @@
 // into the connected input pin, on the thread that calls Deliver.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/BaseFilter.h"
 #include "dshow/MediaSample.h"
 
 #include <atomic>
-#include <mutex>
 
 class TInputPin : public TBasePin, public IMemInputPin {
 public:
@@ -32,7 +32,7 @@ public:
     bool IsFlushing() const { return FFlushing; }
     double SegmentRate() const { return FSegmentRate; }
     // Waits until no sample is being processed on this pin (used by Stop and flushing).
-    void WaitForStreaming() { std::lock_guard lock(FStreamLock); }
+    void WaitForStreaming() EXCLUDES(FStreamLock) { TLockGuard lock(FStreamLock); }
 
 protected:
     bool QueryPinInterface(REFIID iid, void **object) override;
@@ -43,7 +43,7 @@ protected:
     virtual void OnEndFlush() {}
     virtual void OnNewSegment(REFERENCE_TIME, REFERENCE_TIME, double) {}
 
-    std::mutex FStreamLock;
+    TMutex FStreamLock;
     std::atomic<bool> FFlushing{false};
     std::atomic<bool> FEndOfStream{false};
 };

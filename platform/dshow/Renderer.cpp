@@ -29,7 +29,7 @@ TBasePin *TBaseRenderer::Pin(int index) { return index == 0 ? FInput.get() : nul
 HRESULT TBaseRenderer::Stop()
 {
     {
-        std::lock_guard lock(FRenderLock);
+        TLockGuard lock(FRenderLock);
         TBaseFilter::Stop();
         FCued = false;
         FEndOfStream = false;
@@ -42,7 +42,7 @@ HRESULT TBaseRenderer::Stop()
 
 HRESULT TBaseRenderer::Pause()
 {
-    std::lock_guard lock(FRenderLock);
+    TLockGuard lock(FRenderLock);
     const bool fromStopped = State() == State_Stopped;
     const HRESULT hr = TBaseFilter::Pause();
     if (FAILED(hr))
@@ -59,7 +59,7 @@ HRESULT TBaseRenderer::Pause()
 
 HRESULT TBaseRenderer::Run(REFERENCE_TIME start)
 {
-    std::lock_guard lock(FRenderLock);
+    TLockGuard lock(FRenderLock);
     const HRESULT hr = TBaseFilter::Run(start);
     FChanged.notify_all();
     SendCompleteIfDue();
@@ -70,12 +70,12 @@ HRESULT TBaseRenderer::GetState(DWORD milliseconds, FILTER_STATE *state)
 {
     if (!state)
         return E_POINTER;
-    std::unique_lock lock(FRenderLock);
+    TLockGuard lock(FRenderLock);
     *state = State();
     if (*state != State_Paused || !FInput->IsConnected())
         return S_OK;
     const bool ready = WaitWithTimeout(FChanged, lock, std::chrono::milliseconds(milliseconds),
-                                       [this] { return FCued || FEndOfStream || State() != State_Paused; });
+                                       [this]() REQUIRES(FRenderLock) { return FCued || FEndOfStream || State() != State_Paused; });
     *state = State();
     return ready ? S_OK : VFW_S_STATE_INTERMEDIATE;
 }
@@ -90,7 +90,7 @@ void TBaseRenderer::SendCompleteIfDue()
 
 HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
 {
-    std::unique_lock lock(FRenderLock);
+    TLockGuard lock(FRenderLock);
     const auto interrupted = [this] { return FInput->IsFlushing() || State() == State_Stopped; };
     if (interrupted())
         return FInput->IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
@@ -134,7 +134,7 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
 
 HRESULT TBaseRenderer::ReceiveEndOfStream()
 {
-    std::lock_guard lock(FRenderLock);
+    TLockGuard lock(FRenderLock);
     FEndOfStream = true;
     FChanged.notify_all();
     SendCompleteIfDue();
@@ -143,7 +143,7 @@ HRESULT TBaseRenderer::ReceiveEndOfStream()
 
 void TBaseRenderer::Flushing(bool begin)
 {
-    std::lock_guard lock(FRenderLock);
+    TLockGuard lock(FRenderLock);
     // A flush ends the old segment: only a sample (or the end) of the new one cues.
     FCued = false;
     if (begin)

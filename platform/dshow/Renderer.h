@@ -4,9 +4,9 @@
 // the stream is reported to the graph as EC_COMPLETE once running.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/Pins.h"
 
-#include <condition_variable>
 #include <memory>
 
 class TBaseRenderer : public TBaseFilter {
@@ -34,15 +34,15 @@ protected:
 
 private:
     class TInput;
-    HRESULT ReceiveSample(IMediaSample *sample);
-    HRESULT ReceiveEndOfStream();
-    void Flushing(bool begin);
-    void SendCompleteIfDue(); // with FRenderLock held
+    HRESULT ReceiveSample(IMediaSample *sample) EXCLUDES(FRenderLock);
+    HRESULT ReceiveEndOfStream() EXCLUDES(FRenderLock);
+    void Flushing(bool begin) EXCLUDES(FRenderLock);
+    void SendCompleteIfDue() REQUIRES(FRenderLock);
 
     std::unique_ptr<TInputPin> FInput;
-    std::mutex FRenderLock;
-    std::condition_variable FChanged;
-    bool FCued = false;
-    bool FEndOfStream = false;
-    bool FCompleteSent = false;
+    TMutex FRenderLock;
+    TCondition FChanged;
+    bool FCued GUARDED_BY(FRenderLock) = false;
+    bool FEndOfStream GUARDED_BY(FRenderLock) = false;
+    bool FCompleteSent GUARDED_BY(FRenderLock) = false;
 };

@@ -82,7 +82,7 @@ HRESULT TFileSource::Load(LPCWSTR fileName, const AM_MEDIA_TYPE *type)
 {
     if (!fileName)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FOutput)
         return E_UNEXPECTED;
     // Only regular files: a named pipe or a device named like a recording would block the
@@ -112,7 +112,7 @@ HRESULT TFileSource::GetCurFile(LPWSTR *fileName, AM_MEDIA_TYPE *type)
 {
     if (!fileName)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *fileName = nullptr;
     if (!FOutput)
         return E_FAIL;

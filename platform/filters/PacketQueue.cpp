@@ -2,8 +2,8 @@
 
 bool TPacketQueue::Push(ff::PacketPtr packet)
 {
-    std::unique_lock lock(FLock);
-    FChanged.wait(lock, [this] { return FAborted || FPackets.size() < FCapacity; });
+    TLockGuard lock(FLock);
+    FChanged.wait(lock, [this]() REQUIRES(FLock) { return FAborted || FPackets.size() < FCapacity; });
     if (FAborted)
         return false;
     FPackets.push_back(std::move(packet));
@@ -13,8 +13,8 @@ bool TPacketQueue::Push(ff::PacketPtr packet)
 
 ff::PacketPtr TPacketQueue::Pop()
 {
-    std::unique_lock lock(FLock);
-    FChanged.wait(lock, [this] { return FAborted || !FPackets.empty(); });
+    TLockGuard lock(FLock);
+    FChanged.wait(lock, [this]() REQUIRES(FLock) { return FAborted || !FPackets.empty(); });
     if (FAborted)
         return nullptr;
     ff::PacketPtr packet = std::move(FPackets.front());
@@ -25,21 +25,21 @@ ff::PacketPtr TPacketQueue::Pop()
 
 void TPacketQueue::Abort()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FAborted = true;
     FChanged.notify_all();
 }
 
 void TPacketQueue::Reset()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FPackets.clear();
     FAborted = false;
 }
 
 void TPacketQueue::SetCapacity(std::size_t capacity)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FCapacity = capacity;
     FChanged.notify_all();
 }

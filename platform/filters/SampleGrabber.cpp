@@ -14,7 +14,7 @@ bool TSampleGrabber::QueryExtraInterface(REFIID iid, void **object)
 
 HRESULT TSampleGrabber::SetOneShot(BOOL oneShot)
 {
-    std::lock_guard lock(FGrabLock);
+    TLockGuard lock(FGrabLock);
     FOneShot = oneShot != 0;
     FShotTaken = false;
     return S_OK;
@@ -22,7 +22,7 @@ HRESULT TSampleGrabber::SetOneShot(BOOL oneShot)
 
 HRESULT TSampleGrabber::SetMediaType(const AM_MEDIA_TYPE *type)
 {
-    std::lock_guard lock(FGrabLock);
+    TLockGuard lock(FGrabLock);
     if (type)
         FWanted = TMediaType(*type);
     else
@@ -39,7 +39,7 @@ HRESULT TSampleGrabber::GetConnectedMediaType(AM_MEDIA_TYPE *type)
 
 HRESULT TSampleGrabber::SetBufferSamples(BOOL bufferThem)
 {
-    std::lock_guard lock(FGrabLock);
+    TLockGuard lock(FGrabLock);
     FBufferSamples = bufferThem != 0;
     return S_OK;
 }
@@ -48,7 +48,7 @@ HRESULT TSampleGrabber::GetCurrentBuffer(LONG *size, LONG *buffer)
 {
     if (!size)
         return E_POINTER;
-    std::lock_guard lock(FGrabLock);
+    TLockGuard lock(FGrabLock);
     if (!FBufferSamples)
         return E_INVALIDARG;
     if (!FHasBuffer)
@@ -73,7 +73,7 @@ HRESULT TSampleGrabber::SetCallback(ISampleGrabberCB *callback, LONG whichMethod
 {
     if (whichMethod != 0 && whichMethod != 1)
         return E_INVALIDARG;
-    std::lock_guard lock(FGrabLock);
+    TLockGuard lock(FGrabLock);
     FCallback = callback;
     FWhich = whichMethod;
     return S_OK;
@@ -81,7 +81,7 @@ HRESULT TSampleGrabber::SetCallback(ISampleGrabberCB *callback, LONG whichMethod
 
 HRESULT TSampleGrabber::CheckInputType(const TMediaType &type)
 {
-    std::lock_guard lock(FGrabLock);
+    TLockGuard lock(FGrabLock);
     return !FWanted || type.MatchesPartial(*FWanted) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
@@ -105,7 +105,7 @@ HRESULT TSampleGrabber::Receive(IMediaSample *sample)
     ComPtr<ISampleGrabberCB> callback;
     LONG which;
     {
-        std::lock_guard lock(FGrabLock);
+        TLockGuard lock(FGrabLock);
         if (FOneShot && FShotTaken)
             return S_FALSE;
         if (FBufferSamples) {
@@ -132,7 +132,7 @@ HRESULT TSampleGrabber::Receive(IMediaSample *sample)
     HRESULT hr = Output()->IsConnected() ? Output()->Deliver(sample) : S_OK;
     bool oneShot;
     {
-        std::lock_guard lock(FGrabLock);
+        TLockGuard lock(FGrabLock);
         oneShot = FOneShot;
     }
     if (oneShot) {
@@ -144,14 +144,14 @@ HRESULT TSampleGrabber::Receive(IMediaSample *sample)
 
 void TSampleGrabber::EndFlush()
 {
-    std::lock_guard lock(FGrabLock);
+    TLockGuard lock(FGrabLock);
     FShotTaken = false;
 }
 
 HRESULT TSampleGrabber::Stop()
 {
     TTransformFilter::Stop();
-    std::lock_guard lock(FGrabLock);
+    TLockGuard lock(FGrabLock);
     FShotTaken = false;
     return S_OK;
 }

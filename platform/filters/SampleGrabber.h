@@ -5,9 +5,9 @@
 
 #include "StockFilters.h"
 
+#include "base/Mutex.h"
 #include "dshow/TransformFilter.h"
 
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -36,13 +36,13 @@ protected:
     bool WorksWithoutOutput() const override { return true; }
 
 private:
-    std::mutex FGrabLock; // the copy and the settings, shared with the application's thread
-    std::optional<TMediaType> FWanted;
-    bool FBufferSamples = false;
-    bool FOneShot = false;
-    bool FShotTaken = false;
-    std::vector<BYTE> FBuffer;
-    bool FHasBuffer = false;
-    ComPtr<ISampleGrabberCB> FCallback;
-    LONG FWhich = 0;
+    TMutex FGrabLock; // the copy and the settings, shared with the application's thread
+    std::optional<TMediaType> FWanted GUARDED_BY(FGrabLock);
+    bool FBufferSamples GUARDED_BY(FGrabLock) = false;
+    bool FOneShot GUARDED_BY(FGrabLock) = false;
+    bool FShotTaken GUARDED_BY(FGrabLock) = false;
+    std::vector<BYTE> FBuffer GUARDED_BY(FGrabLock);
+    bool FHasBuffer GUARDED_BY(FGrabLock) = false;
+    ComPtr<ISampleGrabberCB> FCallback GUARDED_BY(FGrabLock);
+    LONG FWhich GUARDED_BY(FGrabLock) = 0;
 };

@@ -175,19 +175,19 @@ void TSplitter::PositionReader(ff::Demuxer &demuxer, int64_t time) { demuxer.See
 
 TSplitter::~TSplitter()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     StopStreaming(false);
 }
 
 int TSplitter::PinCount()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return 1 + static_cast<int>(FOutputs.size());
 }
 
 TBasePin *TSplitter::Pin(int index)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (index == 0)
         return FInput.get();
     if (index > 0 && index <= static_cast<int>(FOutputs.size()))
@@ -232,6 +232,7 @@ HRESULT TSplitter::OpenInput(IPin *source)
 
 void TSplitter::CloseInput()
 {
+    TLockGuard lock(FLock); // already held by the disconnecting pin; recursive
     StopStreaming(false);
     for (auto &pin : FOutputs) {
         if (ComPtr<IPin> peer = pin->Peer()) {
@@ -247,7 +248,7 @@ void TSplitter::CloseInput()
 
 HRESULT TSplitter::Pause()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const bool wasStopped = State() == State_Stopped;
     const HRESULT hr = TBaseFilter::Pause();
     if (SUCCEEDED(hr) && wasStopped)
@@ -257,7 +258,7 @@ HRESULT TSplitter::Pause()
 
 HRESULT TSplitter::Stop()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     TBaseFilter::Stop(); // decommits the allocators, so a waiting delivery gives up
     StopStreaming(false);
     return S_OK;
@@ -415,7 +416,7 @@ HRESULT TSplitter::GetCapabilities(DWORD *capabilities)
 
 HRESULT TSplitter::IsFormatSupported(const GUID &format)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (format == TIME_FORMAT_MEDIA_TIME)
         return S_OK;
     if (format == TIME_FORMAT_FRAME && FDemuxer && FDemuxer->FrameRate(FDemuxer->MainStream()).num > 0)
@@ -427,14 +428,14 @@ HRESULT TSplitter::SetTimeFormat(const GUID &format)
 {
     if (IsFormatSupported(format) != S_OK)
         return E_INVALIDARG;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FTimeFormat = format;
     return S_OK;
 }
 
 GUID TSplitter::TimeFormat()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FTimeFormat;
 }
 
@@ -443,7 +444,7 @@ HRESULT TSplitter::ConvertTimeFormat(LONGLONG *target, const GUID *targetFormat,
 {
     if (!target)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const GUID to = targetFormat ? *targetFormat : FTimeFormat;
     const GUID from = sourceFormat ? *sourceFormat : FTimeFormat;
     if (to == from) {
@@ -471,7 +472,7 @@ HRESULT TSplitter::GetDuration(LONGLONG *duration)
         return E_POINTER;
     LONGLONG mediaTime;
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         if (!FDemuxer)
             return VFW_E_NOT_CONNECTED;
         mediaTime = FDemuxer->Duration();
@@ -485,7 +486,7 @@ HRESULT TSplitter::GetStopPosition(LONGLONG *stop)
         return E_POINTER;
     LONGLONG mediaTime;
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         if (!FDemuxer)
             return VFW_E_NOT_CONNECTED;
         mediaTime = FStop >= 0 ? FStop.load() : FDemuxer->Duration();
@@ -499,7 +500,7 @@ HRESULT TSplitter::GetCurrentPosition(LONGLONG *current)
         return E_POINTER;
     LONGLONG mediaTime;
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         mediaTime = FPosition;
     }
     return ConvertTimeFormat(current, nullptr, mediaTime, &TIME_FORMAT_MEDIA_TIME);
@@ -507,7 +508,7 @@ HRESULT TSplitter::GetCurrentPosition(LONGLONG *current)
 
 HRESULT TSplitter::SetPositions(LONGLONG *current, DWORD currentFlags, LONGLONG *stop, DWORD stopFlags)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (!FDemuxer)
         return VFW_E_NOT_CONNECTED;
     const DWORD currentMode = currentFlags & AM_SEEKING_PositioningBitsMask;
@@ -546,13 +547,13 @@ HRESULT TSplitter::SetRate(double rate)
 {
     if (rate <= 0)
         return E_INVALIDARG;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FRate = rate;
     return S_OK;
 }
 
 double TSplitter::Rate()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FRate;
 }

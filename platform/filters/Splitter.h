@@ -58,8 +58,8 @@ private:
 
     HRESULT OpenInput(IPin *source);
     void CloseInput();
-    void StartStreaming();  // with FLock held
-    void StopStreaming(bool flush); // with FLock held
+    void StartStreaming() REQUIRES(FLock);
+    void StopStreaming(bool flush) REQUIRES(FLock);
     void ReadLoop();
     void DeliverLoop(TOutput *pin);
 
@@ -69,11 +69,11 @@ private:
     std::unique_ptr<TReader> FReader;
     std::unique_ptr<ff::Demuxer> FDemuxer;
     std::thread FReadThread;
-    bool FStreaming = false;
+    bool FStreaming GUARDED_BY(FLock) = false;
     std::atomic<bool> FStopping{false}; // the streaming threads are being ended
 
     LONGLONG FPosition = 0; // media time the next segment starts at
     std::atomic<LONGLONG> FStop{-1}; // -1: to the end; the reader thread reads it
-    double FRate = 1.0;
-    GUID FTimeFormat = TIME_FORMAT_MEDIA_TIME;
+    double FRate GUARDED_BY(FLock) = 1.0;
+    GUID FTimeFormat GUARDED_BY(FLock) = TIME_FORMAT_MEDIA_TIME;
 };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -67,6 +68,27 @@ TEST(KeyframePullerProperties, SizesOutsideTheirRangesAreRefused)
     // Setting the value a property already has never raises.
     puller.SetWidth(1920);
     EXPECT_EQ(MessageOf([&] { puller.SetWidth(1920); }), "");
+}
+
+TEST(KeyframePullerProperties, PropertiesAndRunsRefuseAWorkerThread)
+{
+    TVxFolderKeyframePuller puller(nullptr);
+    const QString offThread = QStringLiteral("Assertion failed (VxFolderKeyframePuller): called off the GUI thread");
+    const std::function<void()> calls[] = {
+        [&] { puller.SetWidth(320); },
+        [&] { puller.SetFileList({QStringLiteral("a.mpg")}); },
+        [&] { puller.ExtractKeyFrames(); },
+        [&] { puller.StopExtraction(); },
+    };
+    for (const auto &call : calls) {
+        QString message;
+        std::thread worker([&] { message = MessageOf(call); });
+        worker.join();
+        EXPECT_EQ(message, offThread);
+    }
+    EXPECT_EQ(puller.Width(), 160u);
+    EXPECT_TRUE(puller.FileList().isEmpty());
+    EXPECT_FALSE(puller.Active());
 }
 
 TEST(KeyframePullerProperties, AnEmptyListCannotBeRun)
