@@ -15,10 +15,18 @@ using vcl::Exception;
 
 namespace {
 
-// Properties, runs and deliveries belong to the GUI thread.
-void GuiOnly() { vcl::AssertGuiThread("VxFolderKeyframePuller"); }
+const char *const kUnit = "VxFolderKeyframePuller";
+
+// Runs and deliveries belong to the GUI thread, where the worker hands its bitmaps over.
+void GuiOnly() { vcl::AssertGuiThread(kUnit); }
 
 } // namespace
+
+void TVxFolderKeyframePuller::HomeThreadOnly() const
+{
+    if (std::this_thread::get_id() != FHomeThread)
+        vcl::AssertFailed(kUnit, "called off the component's thread");
+}
 
 TVxFolderKeyframePuller::TVxFolderKeyframePuller(vcl::TComponent *AOwner) : vcl::TComponent(AOwner) {}
 
@@ -36,7 +44,7 @@ TVxFolderKeyframePuller::~TVxFolderKeyframePuller()
 
 void TVxFolderKeyframePuller::SetWidth(std::uint32_t Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     TCritSecLock lock(FLock);
     if (Value == FWidth)
         return;
@@ -47,7 +55,7 @@ void TVxFolderKeyframePuller::SetWidth(std::uint32_t Value)
 
 void TVxFolderKeyframePuller::SetHeight(std::uint32_t Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     TCritSecLock lock(FLock);
     if (Value == FHeight)
         return;
@@ -58,55 +66,55 @@ void TVxFolderKeyframePuller::SetHeight(std::uint32_t Value)
 
 void TVxFolderKeyframePuller::SetKeyFramePosition(qint64 Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     FKeyFramePosition = Value;
 }
 
 void TVxFolderKeyframePuller::SetFrameRate(TAAFRational Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     FFrameRate = Value;
 }
 
 void TVxFolderKeyframePuller::SetMpegCodecSet(TFilterSet Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     FMpegCodecSet = Value;
 }
 
 void TVxFolderKeyframePuller::SetHalfResolution(bool Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     FHalfResolution = Value;
 }
 
 void TVxFolderKeyframePuller::SetAudioCache(std::uint8_t Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     FAudioCache = Value;
 }
 
 void TVxFolderKeyframePuller::SetVideoCache(std::uint8_t Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     FVideoCache = Value;
 }
 
 void TVxFolderKeyframePuller::SetIndexExt(const QString &Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     FIndexExt = Value;
 }
 
 void TVxFolderKeyframePuller::SetFileList(const QStringList &Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     FFileList = Value;
 }
 
 void TVxFolderKeyframePuller::SetTimeFormat(TTimeFormat Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     if (Value == FTimeFormat)
         return;
     if (Graph.load())
@@ -116,7 +124,7 @@ void TVxFolderKeyframePuller::SetTimeFormat(TTimeFormat Value)
 
 void TVxFolderKeyframePuller::SetPublishGraph(bool Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     if (Value == FPublishGraph)
         return;
     if (Graph.load())
@@ -126,7 +134,7 @@ void TVxFolderKeyframePuller::SetPublishGraph(bool Value)
 
 void TVxFolderKeyframePuller::SetPriority(vcl::TThreadPriority Value)
 {
-    GuiOnly();
+    HomeThreadOnly();
     if (Value == FPriority)
         return;
     if (FThread)

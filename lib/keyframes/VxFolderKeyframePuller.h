@@ -5,9 +5,10 @@
 // bitmap on the GUI thread. A run ends at the end of the list, at the first file that
 // gives no frame, or when stopped; OnCompleted follows on the GUI thread.
 //
-// Threads: properties, ExtractKeyFrames, StopExtraction and all events except the graph
-// events belong to the GUI thread; OnGraphBuilt and OnGraphBuildFailed (and
-// OnIndexReaderFailed) run on the thread that builds a graph. Locks, in the order the
+// Threads: ExtractKeyFrames, StopExtraction and all events except the graph events belong
+// to the GUI thread; properties to the thread that made the component (the GUI thread,
+// unless a tool keeps one component per worker thread); each asserts it. OnGraphBuilt and
+// OnGraphBuildFailed (and OnIndexReaderFailed) run on the thread that builds a graph. Locks, in the order the
 // worker takes them: BitmapList, the component's lock (GetKeyFrame), the graph's lock.
 //
 // Ownership: the component owns the current extraction graph and the bitmaps waiting in
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class TKeyThread;
@@ -139,6 +141,7 @@ private:
     // new one built on the calling thread; none when the file gives no graph.
     TThreadSafeGraph *GraphFor(const QString &Filename);
     void StopAndWaitForWorkers();
+    void HomeThreadOnly() const;
 
     std::uint32_t FWidth = 160;
     std::uint32_t FHeight = 90;
@@ -158,6 +161,7 @@ private:
     TBCCritSec FLock;
     TKeyThread *FThread = nullptr;
     TOnDebugTextEvent FOnDebugText; // private: the component does not expose its notes
+    const std::thread::id FHomeThread = std::this_thread::get_id(); // where it was made
 
     // Every worker of this component that has not yet freed itself; shared with the
     // workers, which leave it as they are freed.

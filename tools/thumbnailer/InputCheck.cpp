@@ -1,16 +1,12 @@
 #include "InputCheck.h"
 
 #include "files/ReadableFile.h"
+#include "filters/MediaProbe.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 namespace thumbnailer {
 
@@ -40,26 +36,14 @@ bool CheckInput(const QString &input, QString &error)
 
 QString DiagnoseUnplayable(const QString &input)
 {
-    AVFormatContext *context = nullptr;
-    const QByteArray path = QFile::encodeName(input);
-    const int opened = avformat_open_input(&context, path.constData(), nullptr, nullptr);
-    if (opened < 0) {
-        char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(opened, text, sizeof text);
-        return QStringLiteral("%1: is not a recording (%2)").arg(input, QString::fromUtf8(text));
-    }
-    QString message;
-    const bool known = avformat_find_stream_info(context, nullptr) >= 0;
-    const int video = known ? av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
-    if (!known)
-        message = QStringLiteral("%1: is not a recording (its streams cannot be read)").arg(input);
-    else if (video < 0)
-        message = QStringLiteral("%1: has no video").arg(input);
-    else
-        message = QStringLiteral("%1: its video cannot be decoded (%2)")
-                      .arg(input, QString::fromUtf8(avcodec_get_name(context->streams[video]->codecpar->codec_id)));
-    avformat_close_input(&context);
-    return message;
+    const TMediaProbe probe = ProbeMedia(QFile::encodeName(input).toStdString());
+    if (!probe.OpenError.empty())
+        return QStringLiteral("%1: is not a recording (%2)").arg(input, QString::fromStdString(probe.OpenError));
+    if (!probe.StreamsKnown)
+        return QStringLiteral("%1: is not a recording (its streams cannot be read)").arg(input);
+    if (probe.VideoCodec.empty())
+        return QStringLiteral("%1: has no video").arg(input);
+    return QStringLiteral("%1: its video cannot be decoded (%2)").arg(input, QString::fromStdString(probe.VideoCodec));
 }
 
 } // namespace thumbnailer

@@ -70,25 +70,39 @@ TEST(KeyframePullerProperties, SizesOutsideTheirRangesAreRefused)
     EXPECT_EQ(MessageOf([&] { puller.SetWidth(1920); }), "");
 }
 
-TEST(KeyframePullerProperties, PropertiesAndRunsRefuseAWorkerThread)
+TEST(KeyframePullerProperties, PropertiesAndRunsRefuseAnotherThread)
 {
     TVxFolderKeyframePuller puller(nullptr);
-    const QString offThread = QStringLiteral("Assertion failed (VxFolderKeyframePuller): called off the GUI thread");
-    const std::function<void()> calls[] = {
-        [&] { puller.SetWidth(320); },
-        [&] { puller.SetFileList({QStringLiteral("a.mpg")}); },
-        [&] { puller.ExtractKeyFrames(); },
-        [&] { puller.StopExtraction(); },
+    const QString offHome = QStringLiteral("Assertion failed (VxFolderKeyframePuller): called off the component's thread");
+    const QString offGui = QStringLiteral("Assertion failed (VxFolderKeyframePuller): called off the GUI thread");
+    const struct {
+        std::function<void()> Call;
+        QString Message;
+    } cases[] = {
+        {[&] { puller.SetWidth(320); }, offHome},
+        {[&] { puller.SetFileList({QStringLiteral("a.mpg")}); }, offHome},
+        {[&] { puller.ExtractKeyFrames(); }, offGui},
+        {[&] { puller.StopExtraction(); }, offGui},
     };
-    for (const auto &call : calls) {
+    for (const auto &c : cases) {
         QString message;
-        std::thread worker([&] { message = MessageOf(call); });
+        std::thread worker([&] { message = MessageOf(c.Call); });
         worker.join();
-        EXPECT_EQ(message, offThread);
+        EXPECT_EQ(message, c.Message);
     }
     EXPECT_EQ(puller.Width(), 160u);
     EXPECT_TRUE(puller.FileList().isEmpty());
     EXPECT_FALSE(puller.Active());
+}
+
+TEST(KeyframePullerProperties, AComponentMadeOnAWorkerTakesItsPropertiesThere)
+{
+    std::thread worker([] {
+        TVxFolderKeyframePuller puller(nullptr);
+        EXPECT_TRUE(MessageOf([&] { puller.SetWidth(320); }).isEmpty());
+        EXPECT_EQ(puller.Width(), 320u);
+    });
+    worker.join();
 }
 
 TEST(KeyframePullerProperties, AnEmptyListCannotBeRun)
