@@ -1,7 +1,7 @@
 // The layers of the tree, read from the #include lines: apps and tools stand on lib, lib
-// on platform, platform on platform/base. Qt Widgets stays in platform/vcl (and the video
-// renderers' own widget); FFmpeg stays in platform/filters, platform/outside and the
-// index tool.
+// on platform, platform on platform/base. Qt Widgets stays in platform/vcl and in the
+// filters' own windows (video renderers, property pages) in platform/filters; FFmpeg stays
+// in platform/filters, platform/outside and the index tool.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -91,7 +91,7 @@ private:
         if (IsFFmpeg(angled, target) && !MayUseFFmpeg(path))
             return QStringLiteral("FFmpeg outside platform/filters, platform/outside and the index tool");
         if (angled && (first == QLatin1String("QtWidgets") || FWidgetHeaders.contains(target)) && !MayUseWidgets(path))
-            return QStringLiteral("Qt Widgets outside platform/vcl");
+            return QStringLiteral("Qt Widgets outside platform/vcl and platform/filters");
         if (angled || !target.contains(u'/'))
             return {};
         const auto unit = FFolders.constFind(first);
@@ -116,8 +116,8 @@ private:
     }
     static bool MayUseWidgets(const QString &path)
     {
-        // The video renderers paint into a widget of their own.
-        return path.startsWith(QLatin1String("platform/vcl/")) || path.startsWith(QLatin1String("platform/filters/render/"));
+        // Video renderers paint into a widget of their own; property pages are dialogs.
+        return path.startsWith(QLatin1String("platform/vcl/")) || path.startsWith(QLatin1String("platform/filters/"));
     }
 
     QString FRoot;
@@ -147,6 +147,7 @@ TEST(IncludeLayers, EachRuleCatchesItsFault)
         {"apps/keyecho/A.cpp", "#include \"thumbbench/Form.h\"", true},    // one program on another
         {"lib/graph/A.cpp", "#include <QWidget>", true},                   // widgets in lib
         {"lib/graph/A.cpp", "#include <QtWidgets/QLabel>", true},
+        {"platform/dshow/A.cpp", "#include <QWidget>", true},              // widgets in the engine
         {"lib/graph/A.cpp", "#include <libavcodec/avcodec.h>", true},      // FFmpeg in lib
         {"lib/graph/A.cpp", "#include \"filters/ffmpeg/FFmpegPtr.h\"", true},
         {"tools/discid/A.cpp", "#include <libavformat/avformat.h>", true}, // not the index tool
@@ -157,6 +158,7 @@ TEST(IncludeLayers, EachRuleCatchesItsFault)
         {"apps/keyecho/A.cpp", "#include \"graph/Graph.h\"", false},
         {"platform/vcl/A.cpp", "#include <QWidget>", false},
         {"platform/filters/render/A.cpp", "#include <QWidget>", false},
+        {"platform/filters/pages/A.cpp", "#include <QDialog>", false},
         {"platform/filters/A.cpp", "#include <libavcodec/avcodec.h>", false},
         {"tools/mlmix/A.cpp", "#include <libavformat/avformat.h>", false},
     };
