@@ -90,7 +90,8 @@ private:
         const QString first = target.section(u'/', 0, 0);
         if (IsFFmpeg(angled, target) && !MayUseFFmpeg(path))
             return QStringLiteral("FFmpeg outside platform/filters, platform/outside and the index tool");
-        if (angled && (first == QLatin1String("QtWidgets") || FWidgetHeaders.contains(target)) && !MayUseWidgets(path))
+        if (angled && (first == QLatin1String("QtWidgets") || FWidgetHeaders.contains(target)) &&
+            !MayUseWidgets(path, target))
             return QStringLiteral("Qt Widgets outside platform/vcl and platform/filters");
         if (angled || !target.contains(u'/'))
             return {};
@@ -114,8 +115,11 @@ private:
         return path.startsWith(QLatin1String("platform/filters/")) || path.startsWith(QLatin1String("platform/outside/")) ||
                path.startsWith(QLatin1String("tools/mlmix/"));
     }
-    static bool MayUseWidgets(const QString &path)
+    static bool MayUseWidgets(const QString &path, const QString &header)
     {
+        // A program may start the widget application itself.
+        if (header == QLatin1String("QApplication") && (path.startsWith(QLatin1String("apps/")) || path.startsWith(QLatin1String("tools/"))))
+            return true;
         // Video renderers paint into a widget of their own; property pages are dialogs.
         return path.startsWith(QLatin1String("platform/vcl/")) || path.startsWith(QLatin1String("platform/filters/"));
     }
@@ -148,6 +152,8 @@ TEST(IncludeLayers, EachRuleCatchesItsFault)
         {"lib/graph/A.cpp", "#include <QWidget>", true},                   // widgets in lib
         {"lib/graph/A.cpp", "#include <QtWidgets/QLabel>", true},
         {"platform/dshow/A.cpp", "#include <QWidget>", true},              // widgets in the engine
+        {"lib/graph/A.cpp", "#include <QApplication>", true},
+        {"tools/discid/A.cpp", "#include <QLabel>", true},
         {"lib/graph/A.cpp", "#include <libavcodec/avcodec.h>", true},      // FFmpeg in lib
         {"lib/graph/A.cpp", "#include \"filters/ffmpeg/FFmpegPtr.h\"", true},
         {"tools/discid/A.cpp", "#include <libavformat/avformat.h>", true}, // not the index tool
@@ -159,6 +165,7 @@ TEST(IncludeLayers, EachRuleCatchesItsFault)
         {"platform/vcl/A.cpp", "#include <QWidget>", false},
         {"platform/filters/render/A.cpp", "#include <QWidget>", false},
         {"platform/filters/pages/A.cpp", "#include <QDialog>", false},
+        {"tools/discid/A.cpp", "#include <QApplication>", false}, // a program starting its application
         {"platform/filters/A.cpp", "#include <libavcodec/avcodec.h>", false},
         {"tools/mlmix/A.cpp", "#include <libavformat/avformat.h>", false},
     };
