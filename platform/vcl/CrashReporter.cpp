@@ -3,6 +3,7 @@
 #include "CrashReportWriter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <backtrace.h>
 #include <csignal>
 #include <cstring>
@@ -217,6 +218,8 @@ void WriteThreadTitle(TReportWriter &out, long tid, const char *what)
 // Another thread, asked by the dump signal, writes its own backtrace.
 void DumpHandler(int, siginfo_t *, void *context)
 {
+    // The thread goes on afterwards (a watchdog note), so what it saw in errno must stay.
+    const int savedErrno = errno;
     const int fd = gDumpFd.load();
     if (fd >= 0) {
         TReportWriter out(fd);
@@ -225,6 +228,7 @@ void DumpHandler(int, siginfo_t *, void *context)
         out.Flush();
     }
     gDumpDone.store(true);
+    errno = savedErrno;
 }
 
 // Asks thread tid for its backtrace and waits for it; waitedMs counts the wait.

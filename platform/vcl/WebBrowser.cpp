@@ -21,8 +21,8 @@ namespace {
 // control's picture is watched until it has settled. Every wait here has a bound.
 constexpr int kSettleTickMs = 16;
 constexpr int kStableTicks = 3;           // unchanged for this many ticks counts as settled
-constexpr qint64 kUnchangedWaitMs = 750;  // a page that looks like the one before
-constexpr qint64 kSettleLimitMs = 2000;   // a page that never stops moving
+constexpr qint64 kUnchangedWaitMs = 1500; // a page that looks like the one before
+constexpr qint64 kSettleLimitMs = 3000;   // a page that never stops moving
 
 // Settings the engine reads once, when the first page is made.
 void PrepareEngine()
