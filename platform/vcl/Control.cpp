@@ -228,6 +228,12 @@ void TControl::SetBoundsCore(int ALeft, int ATop, int AWidth, int AHeight, bool 
 {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
+    if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight)) {
+        AWidth = FWidth;
+        AHeight = FHeight;
+    }
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
     FConstraints->Apply(AWidth, AHeight);
     const bool moved = ALeft != FLeft || ATop != FTop;
     const bool sized = AWidth != FWidth || AHeight != FHeight;

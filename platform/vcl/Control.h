@@ -209,6 +209,8 @@ protected:
     virtual void Resize();
     // After the position or size changed (the window-position-changed message).
     virtual void BoundsChanged() {}
+    // Asked before the size changes; may change the size asked for, false refuses it.
+    virtual bool CanResize(int &NewWidth, int &NewHeight) { (void)NewWidth; (void)NewHeight; return true; }
     // The size the control wants when AutoSize is on; false leaves the size alone.
     virtual bool CanAutoSize(int &NewWidth, int &NewHeight) { (void)NewWidth; (void)NewHeight; return false; }
     virtual void AdjustSize();
