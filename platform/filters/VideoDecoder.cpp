@@ -46,6 +46,7 @@ HRESULT TVideoDecoder::OnInputConnected(const TMediaType &type)
     OutputSize(FOutWidth, FOutHeight);
     FFormat = p->format >= 0 ? static_cast<AVPixelFormat>(p->format) : AV_PIX_FMT_YUV420P;
     FFullRange = p->color_range == AVCOL_RANGE_JPEG;
+    FSampleAspect = p->sample_aspect_ratio;
     if (const int64_t d = ff::FrameDuration(FFrameRate))
         FFrameDuration = d;
     return S_OK;

@@ -45,6 +45,8 @@ protected:
     void EndFlush() override;
     void NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
 
+    // The shape of one decoded pixel as the stream states it ({0, 1} when it does not).
+    AVRational SampleAspect() const { return FSampleAspect; }
     // Hands out every picture the decoder still holds, as before a still picture or a jump.
     HRESULT Drain();
     // Passes one decoded picture on (through ShapePicture), stamped with its own time.
@@ -61,6 +63,7 @@ private:
     int FWidth = 0, FHeight = 0;
     int FOutWidth = 0, FOutHeight = 0;
     AVRational FFrameRate{0, 1};
+    AVRational FSampleAspect{0, 1};
     int64_t FFrameDuration = 400000;
     int64_t FLastTime = AV_NOPTS_VALUE;
     REFERENCE_TIME FSegmentStart = 0;

@@ -6,7 +6,9 @@ namespace outside {
 
 namespace {
 
-TMediaType WithVideoInfo2(const TMediaType &plain) {
+// The picture aspect is the picture's shape on the display: its size times the shape of
+// one pixel, so an anamorphic 720 x 576 recording reads 16:9, not 5:4.
+TMediaType WithVideoInfo2(const TMediaType &plain, AVRational sampleAspect) {
     const VIDEOINFOHEADER *info = plain.FormatAs<VIDEOINFOHEADER>();
     TMediaType type = plain;
     type.formattype = FORMAT_VideoInfo2;
@@ -18,8 +20,10 @@ TMediaType WithVideoInfo2(const TMediaType &plain) {
         info2.dwBitErrorRate = info->dwBitErrorRate;
         info2.AvgTimePerFrame = info->AvgTimePerFrame;
         info2.bmiHeader = info->bmiHeader;
-        const LONG width = info->bmiHeader.biWidth, height = std::abs(info->bmiHeader.biHeight);
-        const LONG divisor = std::max<LONG>(1, std::gcd(width, height));
+        const bool shaped = sampleAspect.num > 0 && sampleAspect.den > 0;
+        const int64_t width = int64_t(info->bmiHeader.biWidth) * (shaped ? sampleAspect.num : 1);
+        const int64_t height = int64_t(std::abs(info->bmiHeader.biHeight)) * (shaped ? sampleAspect.den : 1);
+        const int64_t divisor = std::max<int64_t>(1, std::gcd(width, height));
         info2.dwPictAspectRatioX = static_cast<DWORD>(width / divisor);
         info2.dwPictAspectRatioY = static_cast<DWORD>(height / divisor);
     }
@@ -33,7 +37,7 @@ HRESULT TOutsideDecoder::GetOutputType(int index, TMediaType *type) {
     if (PlainVideoInfo() || index > 0) return TVideoDecoder::GetOutputType(PlainVideoInfo() ? index : index - 1, type);
     TMediaType plain;
     const HRESULT hr = TVideoDecoder::GetOutputType(0, &plain);
-    if (hr == S_OK) *type = WithVideoInfo2(plain);
+    if (hr == S_OK) *type = WithVideoInfo2(plain, SampleAspect());
     return hr;
 }
 

@@ -399,8 +399,9 @@ TEST_F(OutsideFiltersTest, EverySeekMethodLandsOnTheRequestedFrame) {
     }
 }
 
-// The format blocks the decoder's output offers, in order.
-std::vector<GUID> OutputFormats(const ComPtr<IBaseFilter> &decoder) {
+// The format blocks the decoder's output offers, in order; the one with the picture
+// aspect must state `aspect`.
+std::vector<GUID> OutputFormats(const ComPtr<IBaseFilter> &decoder, std::pair<DWORD, DWORD> aspect = {4, 3}) {
     std::vector<GUID> formats;
     ComPtr<IEnumMediaTypes> types;
     PinOf(decoder.Get(), PINDIR_OUTPUT)->EnumMediaTypes(&types);
@@ -409,8 +410,8 @@ std::vector<GUID> OutputFormats(const ComPtr<IBaseFilter> &decoder) {
         formats.push_back(type->formattype);
         if (type->formattype == FORMAT_VideoInfo2) {
             const auto *info = reinterpret_cast<const VIDEOINFOHEADER2 *>(type->pbFormat);
-            EXPECT_EQ(info->dwPictAspectRatioX, 4u);
-            EXPECT_EQ(info->dwPictAspectRatioY, 3u);
+            EXPECT_EQ(info->dwPictAspectRatioX, aspect.first);
+            EXPECT_EQ(info->dwPictAspectRatioY, aspect.second);
         }
         DeleteMediaType(type);
     }
@@ -429,6 +430,11 @@ TEST_F(OutsideFiltersTest, VideoInfoSettingChoosesTheFormatBlocks) {
     Build("gop.mpg", Create(CLSID_MPEG2Dmx), decoder);
     EXPECT_EQ(OutputFormats(decoder), (std::vector<GUID>{FORMAT_VideoInfo2, FORMAT_VideoInfo}));
     EXPECT_EQ(FrameSize(), (std::pair<LONG, LONG>{320, 240}));
+
+    // Non-square pixels: the aspect is the display shape, not the stored size's.
+    const ComPtr<IBaseFilter> wide = Create(CLSID_MpegVideoDecoder);
+    Build("wide.mpg", Create(CLSID_MPEG2Dmx), wide);
+    EXPECT_EQ(OutputFormats(wide, {16, 9}), (std::vector<GUID>{FORMAT_VideoInfo2, FORMAT_VideoInfo}));
 }
 
 TEST_F(OutsideFiltersTest, MoonlightDemuxSeeksOnTheFilterUntilTurnedOff) {
