@@ -123,6 +123,53 @@ TEST_F(DamagedInputTest, AFullDiskKeepsTheOldIndex)
     EXPECT_EQ(QDir(In("out")).entryList(QDir::Files | QDir::Hidden), before); // nothing left beside it
 }
 
+// A small file system of its own, mounted for the test where the machine lets it (as root
+// with the right to mount); unmounted when done.
+class TSmallFileSystem {
+public:
+    explicit TSmallFileSystem(const QString &folder) : FFolder(folder)
+    {
+        QDir().mkpath(folder);
+        FMounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) == 0;
+    }
+    ~TSmallFileSystem()
+    {
+        if (FMounted)
+            QProcess::execute("umount", {"-l", FFolder});
+    }
+    TSmallFileSystem(const TSmallFileSystem &) = delete;
+    TSmallFileSystem &operator=(const TSmallFileSystem &) = delete;
+    bool Mounted() const { return FMounted; }
+
+private:
+    QString FFolder;
+    bool FMounted = false;
+};
+
+TEST_F(DamagedInputTest, ARealFullDiskKeepsTheOldIndex)
+{
+    const TSmallFileSystem disk(In("disk"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
+    const QString index = In("disk/rec.mlmix");
+    ASSERT_EQ(RunTool(MLMIX_INDEX_TOOL, {In("rec.mpg"), index}).Exit, 0);
+    const QByteArray old = Contents(index);
+    // Fill what is left, so the new index finds no room.
+    QFile filler(In("disk/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(512, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+
+    const TRun run = RunTool(MLMIX_INDEX_TOOL, {In("zeros.ts"), index});
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_TRUE(run.Err.contains("No space left on device")) << run.Err.toStdString();
+    EXPECT_EQ(Contents(index), old);
+    EXPECT_EQ(QDir(In("disk")).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "rec.mlmix"}));
+}
+
 TEST_F(DamagedInputTest, TheDiscToolGivesNoIdForImpossibleOrUnreadableDiscs)
 {
     const struct {
