@@ -121,6 +121,41 @@ bool LooksScrambled(dvd_reader_t *reader, ifo_handle_t *vmg)
     return scrambled;
 }
 
+std::uint32_t BigEndian32(const unsigned char *p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+// libdvdread trusts the table addresses of an IFO file's header and, on some damaged
+// files, frees a table twice when its header lies past the end of the file. The header's
+// tables are checked to lie inside the file before libdvdread reads them. `titleSets`
+// receives the number of title sets the video manager names (for the manager only).
+bool IfoTablesInside(dvd_reader_t *reader, int number, int *titleSets)
+{
+    dvd_file_t *file = DVDOpenFile(reader, number, DVD_READ_INFO_FILE);
+    if (!file)
+        return false;
+    const ssize_t blocks = DVDFileSize(file);
+    unsigned char header[0x100] = {};
+    bool ok = blocks > 0 && DVDReadBytes(file, header, sizeof header) == sizeof header;
+    const std::int64_t size = std::int64_t(blocks) * DVD_VIDEO_LB_LEN;
+    // Sector addresses of the tables, from their fixed places in the header.
+    const int first = number == 0 ? 0xC4 : 0xC8, last = number == 0 ? 0xDC : 0xE4;
+    for (int at = first; ok && at <= last; at += 4) {
+        const std::int64_t sector = BigEndian32(header + at);
+        ok = sector == 0 || sector * DVD_VIDEO_LB_LEN + 8 <= size;
+    }
+    if (ok && number == 0) {
+        // The title table's own length must fit too.
+        const std::int64_t sector = BigEndian32(header + 0xC4);
+        unsigned char table[8] = {};
+        ok = sector > 0 && DVDFileSeek(file, static_cast<int32_t>(sector * DVD_VIDEO_LB_LEN)) == sector * DVD_VIDEO_LB_LEN &&
+             DVDReadBytes(file, table, sizeof table) == sizeof table;
+        const std::int64_t lastByte = BigEndian32(table + 4);
+        ok = ok && lastByte >= 7 && sector * DVD_VIDEO_LB_LEN + lastByte < size;
+        *titleSets = (header[0x3E] << 8) | header[0x3F];
+    }
+    DVDCloseFile(file);
+    return ok;
+}
+
 } // namespace
 
 QString ResolveVolumePath(const QString &given, bool null)
@@ -161,6 +196,12 @@ HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVol
     result->FReader.reset(DVDOpen2(nullptr, &kReaderLogger, local.constData()));
     if (!result->FReader)
         return VFW_E_DVD_INVALID_DISC;
+    int titleSets = 0;
+    if (!IfoTablesInside(result->FReader.get(), 0, &titleSets) || titleSets < 1 || titleSets > 99)
+        return VFW_E_DVD_INVALID_DISC;
+    for (int n = 1, unused = 0; n <= titleSets; ++n)
+        if (!IfoTablesInside(result->FReader.get(), n, &unused))
+            return VFW_E_DVD_INVALID_DISC;
     result->FVmg.reset(ifoOpen(result->FReader.get(), 0));
     if (!result->FVmg || !result->FVmg->vmgi_mat || !result->FVmg->tt_srpt)
         return VFW_E_DVD_INVALID_DISC;

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace dvdfixtures;
@@ -68,8 +69,21 @@ TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         WriteFile(truncated + "/VIDEO_TS/" + name, source.read(100));
     }
+    // The title table's header cut off by the end of the file, in the IFO and its backup.
+    const QString cut = MakeFolder("cut");
+    QDir().mkpath(cut + "/VIDEO_TS");
+    for (const QString &file : QDir(Path("DVD/VIDEO_TS")).entryList(QDir::Files))
+        QFile::copy(Path("DVD/VIDEO_TS/") + file, cut + "/VIDEO_TS/" + file);
+    for (const char *name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        QFile ifo(cut + "/VIDEO_TS/" + name);
+        ASSERT_TRUE(ifo.open(QIODevice::ReadWrite));
+        const QByteArray header = ifo.read(0x100);
+        const int sector = (uchar(header[0xC4]) << 24) | (uchar(header[0xC5]) << 16) | (uchar(header[0xC6]) << 8) | uchar(header[0xC7]);
+        ifo.resize(qint64(sector) * 2048 + 4);
+    }
     const TCase cases[] = {
         {Path("DVD"), S_OK},
+        {cut, VFW_E_DVD_INVALID_DISC},
         {Path("DVD/VIDEO_TS"), S_OK},
         {Path("DVD/VIDEO_TS/VIDEO_TS.IFO"), S_OK},
         {Path("dvd.iso"), S_OK},
@@ -93,7 +107,7 @@ TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
             EXPECT_EQ(titles, 2u);
         }
     }
-    for (const QString &folder : {empty, random, truncated})
+    for (const QString &folder : {empty, random, truncated, cut})
         QDir(folder).removeRecursively();
 }
 
@@ -352,6 +366,57 @@ TEST_F(NavigatorTest, CommandFlagsBlockAndReport)
     ComPtr<IDvdCmd> refused;
     EXPECT_EQ(g.Control->PlayTitle(7, 0, &refused), E_INVALIDARG);
     EXPECT_EQ(refused, nullptr);
+}
+
+QString CopyOfDvd(const QString &name)
+{
+    const QString copy = MakeFolder(name);
+    QDir().mkpath(copy + "/VIDEO_TS");
+    for (const QString &file : QDir(Path("DVD/VIDEO_TS")).entryList(QDir::Files))
+        QFile::copy(Path("DVD/VIDEO_TS/") + file, copy + "/VIDEO_TS/" + file);
+    return copy;
+}
+
+TEST_F(NavigatorTest, DamagedOrVanishingVideoNeitherCrashesNorHangs)
+{
+    struct TCase {
+        const char *Name;
+        std::function<void(const QString &vob)> Damage; // before opening
+        bool DeleteWhilePlaying;
+    };
+    const TCase cases[] = {
+        {"random", [](const QString &vob) { WriteFile(vob, QByteArray(4 << 20, '\x3C')); }, false},
+        {"truncated", [](const QString &vob) { QFile(vob).resize(QFile(vob).size() / 3); }, false},
+        {"deleted", [](const QString &) {}, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = CopyOfDvd(c.Name);
+        const QString vob = folder + "/VIDEO_TS/VTS_02_1.VOB";
+        c.Damage(vob);
+        TDvdGraph g;
+        OpenAtTitleMenu(g, "DVD");
+        ASSERT_EQ(g.Control->Stop(), S_OK);
+        const std::u16string path = folder.toStdU16String();
+        ASSERT_EQ(g.Control->SetDVDDirectory(path.c_str()), S_OK);
+        ASSERT_TRUE(g.WaitUntil([&] { return g.Domain() == DVD_DOMAIN_VideoManagerMenu; }));
+        if (c.DeleteWhilePlaying)
+            QFile::remove(vob);
+        const auto start = std::chrono::steady_clock::now();
+        ComPtr<IDvdCmd> cmd;
+        const HRESULT hr = g.Control->PlayTitle(2, DVD_CMD_FLAG_Flush, &cmd);
+        if (SUCCEEDED(hr) && cmd)
+            cmd->WaitForEnd(); // may fail; must return
+        // The damage ends in a warning, an error or the stop, or the title plays on what is readable.
+        g.WaitUntil([&] {
+            return g.SawEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected) || g.Domain() == DVD_DOMAIN_Stop ||
+                   (g.Domain() == DVD_DOMAIN_Title && g.Seconds() >= 1);
+        });
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
+        EXPECT_EQ(g.Control->Stop(), S_OK);
+        EXPECT_EQ(g.Domain(), DVD_DOMAIN_Stop);
+        QDir(folder).removeRecursively();
+    }
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Builds the DVD IFO fuzzer with clang in its own build folder and runs it, seeded with the
+# IFO files of the test volumes.
+# Usage: tools/fuzz/dvd/run.sh [seconds]   (default 300)
+set -eu
+. "$(dirname "$0")/../fuzz.sh"
+seconds=${1:-300}
+fuzz_build dvd dvd_ifo_fuzzer
+discs="$build/dvd-discs"
+[ -d "$discs/DVD" ] || sh "$root/tests/platform/filters/dvd/make_dvd_fixtures.sh" "$discs"
+for disc in DVD NTSC NOMENU; do
+  python3 - "$discs/$disc/VIDEO_TS" "$corpus/$disc.seed" <<'PY'
+import struct, sys
+vmg = open(sys.argv[1] + '/VIDEO_TS.IFO', 'rb').read()
+vts = open(sys.argv[1] + '/VTS_01_0.IFO', 'rb').read()
+open(sys.argv[2], 'wb').write(struct.pack('<I', len(vmg)) + vmg + vts)
+PY
+done
+# libdvdread sizes tables from the file and copes with a refused allocation.
+ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=1} "$fuzzer" -max_total_time="$seconds" -max_len=262144 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/" "$corpus"
