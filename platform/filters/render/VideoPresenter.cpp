@@ -69,6 +69,9 @@ void TVideoPresenter::ApplyWindow()
 {
     const TWindowSettings window = With([](TState &s) { return s.Window; });
     const bool connected = With([](TState &s) { return s.Connected; });
+    // An owner that went away took the window with it; no window of its own pops up instead.
+    if (window.OwnerGiven && !window.Owner)
+        return;
     // Without an owner the picture gets a window of its own, once there is one to show.
     if (!FWidget && (window.Owner || (connected && window.Visible && window.AutoShow)))
         FWidget = new TVideoWidget(shared_from_this());

@@ -30,6 +30,7 @@ struct TPresentationStats {
 // What the window shows, as the application set it.
 struct TWindowSettings {
     QPointer<QWidget> Owner;
+    bool OwnerGiven = false; // an owner was set (it may have gone since)
     QPointer<QWidget> Drain;
     QRect Position;
     bool PositionSet = false;

@@ -253,7 +253,10 @@ HRESULT TVideoRenderer::get_Visible(LONG *visible)
 HRESULT TVideoRenderer::put_Owner(OAHWND owner)
 {
     QWidget *widget = owner ? owner->Widget() : nullptr;
-    return ChangeWindow([&](TVideoPresenter::TState &s) { s.Window.Owner = widget; });
+    return ChangeWindow([&](TVideoPresenter::TState &s) {
+        s.Window.Owner = widget;
+        s.Window.OwnerGiven = widget != nullptr;
+    });
 }
 
 HRESULT TVideoRenderer::put_MessageDrain(OAHWND drain)

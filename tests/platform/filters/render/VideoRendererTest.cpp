@@ -11,6 +11,7 @@
 #include "dshow/VideoInterfaces.h"
 #include "filters/render/Renderers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -359,8 +360,13 @@ TEST_F(VideoRendererTest, SurvivesAZeroSizedWindowAndAnOwnerFreedWhilePlaying)
     PumpFor(200);
     EXPECT_EQ(Window()->SetWindowPosition(0, 0, 0, 0), S_OK);
     PumpFor(200);
+    EXPECT_EQ(Window()->SetWindowPosition(0, 0, 320, 240), S_OK);
     FOwner.reset();
     PumpFor(300);
+    Window()->put_Visible(-1);
+    PumpFor(50);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible()) << "a video window popped up in place of the freed owner's";
     int drawn = 0;
     FPlay.Renderer.As<IQualProp>()->get_FramesDrawn(&drawn);
     EXPECT_GT(drawn, 0);
