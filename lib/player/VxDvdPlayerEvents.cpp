@@ -81,13 +81,14 @@ void TVxDvdPlayer::RaiseStreamLanguage(LONG Event, LONG_PTR Stream)
 {
     const ComPtr<IDvdInfo2> info = DvdInfo2();
     if (!info) return;
+    // Outside a title (in a menu) the stream has no language: the event then carries
+    // LCID 0 and no name rather than an error box during ordinary playback.
     LCID lcid = 0;
     const auto stream = static_cast<ULONG>(Stream);
-    if (Event == EC_DVD_AUDIO_STREAM_CHANGE)
-        CheckHResult(info->GetAudioLanguage(stream, &lcid));
-    else
-        info->GetSubpictureLanguage(stream, &lcid);
-    const QString name = vcl::EnglishLanguageName(lcid);
+    const HRESULT hr = Event == EC_DVD_AUDIO_STREAM_CHANGE ? info->GetAudioLanguage(stream, &lcid)
+                                                           : info->GetSubpictureLanguage(stream, &lcid);
+    if (FAILED(hr)) lcid = 0;
+    const QString name = lcid ? vcl::EnglishLanguageName(lcid) : QString();
     if (Event == EC_DVD_AUDIO_STREAM_CHANGE)
         OnDVDAudioStreamChange(this, static_cast<int>(Stream), static_cast<int>(lcid), name);
     else

@@ -48,8 +48,11 @@ void TVxDvdPlayer::SeekRelative(double Value)
     SetPlayerState(psSeeking);
     UpdateTitleTime();
     // A fraction of the title: outside 0..1 would name a time the title does not have.
+    // The end itself is no place to play from: the last frame stands for it.
     const double fraction = std::clamp(Value, 0.0, 1.0);
-    DVD_HMSF_TIMECODE target = FramesToTimeCode(static_cast<std::int64_t>(FTitleTime * fraction));
+    const std::int64_t frames =
+        std::min(static_cast<std::int64_t>(FTitleTime * fraction), std::max<std::int64_t>(FTitleTime - 1, 0));
+    DVD_HMSF_TIMECODE target = FramesToTimeCode(frames);
     Command([&](IDvdControl2 *c, IDvdCmd **cmd) { return c->PlayAtTime(&target, DVD_CMD_FLAG_Flush, cmd); });
     SetPlayerState(psPlay);
 }
