@@ -15,7 +15,9 @@ TVideoDecoder::TVideoDecoder(const CLSID &clsid) : TTransformFilter(clsid) {}
 
 HRESULT TVideoDecoder::CheckInputType(const TMediaType &type)
 {
-    if (type.majortype != MEDIATYPE_Video || type.formattype != ff::FORMAT_LibavStream)
+    // MPEG-2 video also comes from the DVD Navigator, in the same format block.
+    const bool dvdVideo = type.majortype == MEDIATYPE_DVD_ENCRYPTED_PACK && type.subtype == MEDIASUBTYPE_MPEG2_VIDEO;
+    if ((type.majortype != MEDIATYPE_Video && !dvdVideo) || type.formattype != ff::FORMAT_LibavStream)
         return VFW_E_TYPE_NOT_ACCEPTED;
     ff::CodecParametersPtr p = ff::ParseStreamFormat(type, nullptr);
     if (!p || p->codec_type != AVMEDIA_TYPE_VIDEO || p->width <= 0 || p->height <= 0 ||

@@ -16,6 +16,7 @@ struct TClass {
     CLSID Clsid;
     const char *Name;
     com::TClassFactory Factory;
+    bool DvdVideo = false; // an MPEG-2 video decoder that takes the DVD Navigator's video
 };
 
 template <class T>
@@ -31,14 +32,14 @@ std::vector<TClass> Classes(TFamily family) {
     switch (family) {
     case TFamily::Moonlight:
         return {{CLSID_MPEG2Dmx, "Moonlight MPEG2 Demultiplexer", ClassFactoryOf<TMoonlightDemux>()},
-                {CLSID_MpegVideoDecoder, "Moonlight MPEG2 Video Decoder", ClassFactoryOf<TMoonlightDecoder>()}};
+                {CLSID_MpegVideoDecoder, "Moonlight MPEG2 Video Decoder", ClassFactoryOf<TMoonlightDecoder>(), true}};
     case TFamily::Elecard:
         return {{CLSID_IEMPGDMX, "Elecard MPEG Demultiplexer", ClassFactoryOf<TElecardDemux>()},
-                {CLSID_IEM2VD, "Elecard MPEG-2 Video Decoder", ClassFactoryOf<TElecardDecoder>()}};
+                {CLSID_IEM2VD, "Elecard MPEG-2 Video Decoder", ClassFactoryOf<TElecardDecoder>(), true}};
     case TFamily::DScaler:
-        return {{CLSID_DScaleVideoDec, "DScaler Mpeg2 Video Decoder", PlainFactory<TPlainDecoder>(CLSID_DScaleVideoDec)}};
+        return {{CLSID_DScaleVideoDec, "DScaler Mpeg2 Video Decoder", PlainFactory<TPlainDecoder>(CLSID_DScaleVideoDec), true}};
     case TFamily::FFDShow:
-        return {{CLSID_ffdshowVideo, "ffdshow Video Decoder", ClassFactoryOf<TFFDShowDecoder>()}};
+        return {{CLSID_ffdshowVideo, "ffdshow Video Decoder", ClassFactoryOf<TFFDShowDecoder>(), true}};
     case TFamily::Korvel:
         return {{CLSID_mp2Split, "Korvel MPEG-2 Splitter", ClassFactoryOf<TKorvelMpegSplitter>()},
                 {CLSID_AviSplit, "Korvel AVI Splitter", ClassFactoryOf<TKorvelAviSplitter>()}};
@@ -73,6 +74,17 @@ void SetFamilyInstalled(TFamily family, bool installed) {
         registration.Clsid = c.Clsid;
         registration.FriendlyName = QString::fromLatin1(c.Name);
         registration.Merit = MERIT_DO_NOT_USE;
+        if (c.DvdVideo) {
+            // Listed by the exact DVD type pair, so the DVD player's decoder lists offer them.
+            com::TRegFilterPin input;
+            input.Name = QStringLiteral("Input");
+            input.MediaTypes.push_back({MEDIATYPE_DVD_ENCRYPTED_PACK, MEDIASUBTYPE_MPEG2_VIDEO});
+            com::TRegFilterPin output;
+            output.Output = true;
+            output.Name = QStringLiteral("Output");
+            output.MediaTypes.push_back({MEDIATYPE_Video, GUID_NULL});
+            registration.Pins = {input, output};
+        }
         com::RegisterFilter(registration, std::move(c.Factory));
     }
 }

@@ -12,6 +12,7 @@
 #include "filters/StockFilters.h"
 #include "filters/dvd/DvdAudioDecoder.h"
 #include "filters/dvd/DvdVideoDecoder.h"
+#include "outside/OutsideClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,8 @@ TEST_F(DecoderTest, DecoderListsFindTheDvdDecodersByExactType)
         CLSID Expected;
     };
     const TCase cases[] = {{MEDIASUBTYPE_MPEG2_VIDEO, CLSID_DvdVideoDecoder},
+                           {MEDIASUBTYPE_MPEG2_VIDEO, CLSID_MpegVideoDecoder},
+                           {MEDIASUBTYPE_MPEG2_VIDEO, CLSID_IEM2VD},
                            {MEDIASUBTYPE_DOLBY_AC3, CLSID_DvdAudioDecoder},
                            {MEDIASUBTYPE_MPEG2_AUDIO, CLSID_DvdAudioDecoder},
                            {MEDIASUBTYPE_DVD_LPCM_AUDIO, CLSID_DvdAudioDecoder}};
@@ -208,6 +211,26 @@ TEST_F(DecoderTest, DecoderListsFindTheDvdDecodersByExactType)
             moniker = nullptr;
         }
         EXPECT_TRUE(listed);
+    }
+}
+
+TEST_F(DecoderTest, OutsideMpeg2DecodersTakeTheNavigatorsVideo)
+{
+    for (const CLSID &clsid : {CLSID_MpegVideoDecoder, CLSID_IEM2VD, CLSID_DScaleVideoDec, CLSID_ffdshowVideo}) {
+        TDvdGraph g;
+        ASSERT_TRUE(g.Create());
+        const std::u16string path = Path("NOMENU").toStdU16String();
+        ASSERT_EQ(g.Control->SetDVDDirectory(path.c_str()), S_OK);
+        ComPtr<IBaseFilter> decoder = Add(g.Graph.Get(), clsid, u"Video Decoder");
+        ComPtr<IBaseFilter> grabber = Add(g.Graph.Get(), CLSID_SampleGrabber, u"Grabber");
+        ComPtr<IBaseFilter> renderer = Add(g.Graph.Get(), CLSID_NullRenderer, u"Renderer");
+        ComPtr<TCounter> pictures = MakeComObject<TCounter>();
+        grabber.As<ISampleGrabber>()->SetCallback(pictures.Get(), 0);
+        ASSERT_EQ(g.Graph->ConnectDirect(PinNamed(g.Navigator.Get(), u"Video").Get(), PinNamed(decoder.Get(), u"Input").Get(), nullptr), S_OK);
+        ASSERT_EQ(g.Graph->ConnectDirect(PinNamed(decoder.Get(), u"Output").Get(), PinNamed(grabber.Get(), u"Input").Get(), nullptr), S_OK);
+        ASSERT_EQ(g.Graph->ConnectDirect(PinNamed(grabber.Get(), u"Output").Get(), PinNamed(renderer.Get(), u"In").Get(), nullptr), S_OK);
+        ASSERT_EQ(g.Media->Run(), S_OK);
+        EXPECT_TRUE(g.WaitUntil([&] { return pictures->Bytes > 720 * 576 * 10; }));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
 #include "com/Stream.h"
+#include "drives/DriveNamespace.h"
 #include "filters/dvd/DvdState.h"
 #include "com/Persist.h"
 #include "dshow/Events.h"
@@ -109,6 +110,28 @@ TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
     }
     for (const QString &folder : {empty, random, truncated, cut})
         QDir(folder).removeRecursively();
+}
+
+TEST_F(NavigatorTest, OpensADriveOfTheDriveNamespaceByLetterOrAsTheFirstDvdDrive)
+{
+    const QChar folder = drives::RegisterVirtualDrive(Path("DVD"));
+    const QChar image = drives::RegisterVirtualDrive(Path("dvd.iso"));
+    const QString f = QString(folder), i = QString(image);
+    for (const QString &path : {f + ":", f + ":/VIDEO_TS/VIDEO_TS.IFO", f + ":\\VIDEO_TS", i + ":", i + ":/VIDEO_TS/VIDEO_TS.IFO"}) {
+        SCOPED_TRACE(path.toStdString());
+        TDvdGraph g;
+        ASSERT_TRUE(g.Create());
+        const std::u16string text = path.toStdU16String();
+        EXPECT_EQ(g.Control->SetDVDDirectory(text.c_str()), S_OK);
+    }
+    // No path: the first optical drive holding a DVD, here the first virtual one unless the
+    // machine has a real drive with a DVD in it.
+    TDvdGraph g;
+    ASSERT_TRUE(g.Create());
+    EXPECT_EQ(g.Control->SetDVDDirectory(nullptr), S_OK);
+    EXPECT_EQ(g.Control->SetDVDDirectory(u"Q:"), E_INVALIDARG); // a letter not in use
+    drives::UnregisterVirtualDrive(folder);
+    drives::UnregisterVirtualDrive(image);
 }
 
 TEST_F(NavigatorTest, GoesThroughFirstPlayAndTheTitleMenuIntoATitle)
