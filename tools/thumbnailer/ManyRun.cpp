@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -26,9 +27,8 @@ TFileResult MakeOne(TThumbnailMaker &maker, const QString &input, const TOptions
     TFileResult result;
     result.Input = input;
     TPictureText text;
-    int box = options.BoxSize;
     if (options.Cache) {
-        const TCacheEntry entry = CacheEntryFor(input, box);
+        const TCacheEntry entry = CacheEntryFor(input, options.BoxSize);
         result.Output = entry.Path;
         if (IsCurrent(entry)) {
             result.Status = TFileStatus::Current;
@@ -97,6 +97,23 @@ QString OutputNameFor(const QString &input, const TOptions &options)
 std::vector<TFileResult> MakeThumbnails(const QStringList &files, const TOptions &options)
 {
     std::vector<TFileResult> results(std::size_t(files.size()));
+    // Inputs of the same name from different folders would get the same picture in the
+    // output folder: the first keeps it, the others fail rather than overwrite it.
+    std::vector<bool> skipped(std::size_t(files.size()), false);
+    if (!options.Cache) {
+        QHash<QString, QString> firstByName;
+        for (int i = 0; i < files.size(); ++i) {
+            const QString name = OutputNameFor(files[i], options);
+            if (!firstByName.contains(name)) {
+                firstByName.insert(name, files[i]);
+                continue;
+            }
+            skipped[std::size_t(i)] = true;
+            results[std::size_t(i)].Input = files[i];
+            results[std::size_t(i)].Message =
+                QStringLiteral("%1: its picture name %2 is taken by %3").arg(files[i], name, firstByName.value(name));
+        }
+    }
     const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
     const int workers = std::min<int>(options.Jobs > 0 ? options.Jobs : processors, std::max<int>(1, int(files.size())));
     std::atomic<int> next{0};
@@ -104,7 +121,8 @@ std::vector<TFileResult> MakeThumbnails(const QStringList &files, const TOptions
     const auto work = [&] {
         TThumbnailMaker maker(options);
         for (int i = next++; i < files.size(); i = next++) {
-            results[std::size_t(i)] = MakeOne(maker, files[i], options);
+            if (!skipped[std::size_t(i)])
+                results[std::size_t(i)] = MakeOne(maker, files[i], options);
             progress.FileDone(files[i]);
         }
     };

@@ -8,6 +8,7 @@
 #include "dshow/MediaType.h"
 #include "files/SafeWrite.h"
 #include "vcl/Canvas.h"
+#include "vcl/SysUtils.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -87,6 +88,19 @@ TThumbnailMaker::TThumbnailMaker(const TOptions &options) : FOptions(options)
 }
 
 bool TThumbnailMaker::Make(const QString &input, QImage &picture, QString &error)
+{
+    // A graph that cannot be set up (no semaphore, no COM) fails this input alone.
+    try {
+        return MakeOrThrow(input, picture, error);
+    } catch (const vcl::Exception &e) {
+        error = QStringLiteral("%1: %2").arg(input, e.Message());
+    } catch (const std::exception &e) {
+        error = QStringLiteral("%1: %2").arg(input, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+bool TThumbnailMaker::MakeOrThrow(const QString &input, QImage &picture, QString &error)
 {
     if (!CheckInput(input, error))
         return false;

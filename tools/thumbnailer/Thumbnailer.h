@@ -30,6 +30,8 @@ public:
     bool Make(const QString &input, QImage &picture, QString &error);
 
 private:
+    bool MakeOrThrow(const QString &input, QImage &picture, QString &error);
+
     const TOptions &FOptions;
     TVxFolderKeyframePuller FPuller{nullptr}; // the settings every graph of this maker reads
 };

@@ -295,6 +295,23 @@ TEST_F(KeyframeThumbnailerTool, FolderModeMakesEveryThumbnailWithParallelWorkers
     }
 }
 
+TEST_F(KeyframeThumbnailerTool, AListOfFilesNeverGivesTwoInputsOnePicture)
+{
+    // Two recordings of one name in different folders: the second must not overwrite the
+    // first one's picture.
+    const QString first = FOut.filePath("a/rec.ts"), second = FOut.filePath("b/rec.ts");
+    ASSERT_TRUE(QDir().mkpath(FOut.filePath("a")) && QDir().mkpath(FOut.filePath("b")));
+    ASSERT_TRUE(QFile::copy(fixtures::Path("mpeg2.ts"), first));
+    ASSERT_TRUE(QFile::copy(fixtures::Path("h264.mkv"), second));
+    const QString out = FOut.filePath("thumbs");
+    const TTextRun run = RunToolForText({"-i", first, "-i", second, "-o", out, "-s", "160x90", "-t", "250f"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Out.contains("0 written " + first + " -> " + out + "/rec.ts.png")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains("1 failed " + second + ": its picture name rec.ts.png is taken by " + first))
+        << run.Out.toStdString();
+    EXPECT_EQ(kftest::MeanDifference(QImage(out + "/rec.ts.png"), kftest::ReferenceThumbnail(first, 250, 160, 90)), 0.0);
+}
+
 TEST_F(KeyframeThumbnailerTool, TheCacheSkipsCurrentThumbnailsAndRedoesChangedFiles)
 {
     const QString recordings = FOut.filePath("recordings");
