@@ -16,13 +16,7 @@ TAudioPostFilter::TAudioPostFilter() : TTransformFilter(CLSID_AudioPostFilter) {
 
 bool TAudioPostFilter::QueryExtraInterface(REFIID iid, void **object)
 {
-    if (iid == IidOf<IAudioPreFilter>())
-        *object = static_cast<IAudioPreFilter *>(this);
-    else if (iid == IidOf<ISpecifyPropertyPages>())
-        *object = static_cast<ISpecifyPropertyPages *>(this);
-    else
-        return false;
-    return true;
+    return com_detail::FindInterface<TAudioPostFilter, IAudioPreFilter, ISpecifyPropertyPages>(this, iid, object);
 }
 
 HRESULT TAudioPostFilter::CheckInputType(const TMediaType &type)

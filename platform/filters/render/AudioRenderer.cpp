@@ -12,13 +12,7 @@ TAudioRenderer::TAudioRenderer() : TBaseRenderer(CLSID_AudioRender) {}
 
 bool TAudioRenderer::QueryExtraInterface(REFIID iid, void **object)
 {
-    if (iid == IidOf<IBasicAudio>())
-        *object = static_cast<IBasicAudio *>(this);
-    else if (iid == IidOf<IReferenceClock>())
-        *object = static_cast<IReferenceClock *>(this);
-    else
-        return false;
-    return true;
+    return com_detail::FindInterface<TAudioRenderer, IBasicAudio, IReferenceClock>(this, iid, object);
 }
 
 HRESULT TAudioRenderer::CheckMediaType(const TMediaType &type)

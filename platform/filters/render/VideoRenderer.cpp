@@ -29,15 +29,6 @@ QString TitleOf(TVideoRendererKind kind)
     }
 }
 
-template <class T>
-bool Answer(REFIID iid, T *self, void **object)
-{
-    if (iid != IidOf<T>())
-        return false;
-    *object = self;
-    return true;
-}
-
 HRESULT GetRect(const QRect &rect, LONG *left, LONG *top, LONG *width, LONG *height)
 {
     if (!left || !top || !width || !height)
@@ -81,15 +72,15 @@ TVideoRenderer::~TVideoRenderer()
 
 bool TVideoRenderer::QueryExtraInterface(REFIID iid, void **object)
 {
-    if (Answer<IVideoWindow>(iid, this, object) || Answer<IBasicVideo>(iid, this, object) ||
-        Answer<IQualProp>(iid, this, object) || Answer<IVideoLateness>(iid, this, object) ||
-        Answer<IVideoPointMap>(iid, this, object) || Answer<ISpecifyPropertyPages>(iid, this, object))
+    using com_detail::FindInterface;
+    if (FindInterface<TVideoRenderer, IVideoWindow, IBasicVideo, IQualProp, IVideoLateness, IVideoPointMap,
+                      ISpecifyPropertyPages>(this, iid, object))
         return true;
     if (FKind == TVideoRendererKind::Mixing7)
-        return Answer<IVMRMixerControl>(iid, this, object) || Answer<IVMRAspectRatioControl>(iid, this, object);
+        return FindInterface<TVideoRenderer, IVMRMixerControl, IVMRAspectRatioControl>(this, iid, object);
     if (FKind == TVideoRendererKind::Mixing9)
-        return Answer<IVMRMixerControl9>(iid, this, object) || Answer<IVMRMixerControl>(iid, this, object) ||
-               Answer<IVMRAspectRatioControl9>(iid, this, object) || Answer<IVMRMixerBitmap9>(iid, this, object);
+        return FindInterface<TVideoRenderer, IVMRMixerControl9, IVMRMixerControl, IVMRAspectRatioControl9,
+                             IVMRMixerBitmap9>(this, iid, object);
     return false;
 }
 
