@@ -179,8 +179,12 @@ HRESULT TDvdNavigator::SetDVDDirectory(LPCWSTR path)
     std::unique_lock lock(FNavLock);
     HRESULT hr = S_OK;
     const bool null = path == nullptr || *path == 0;
-    if (!OpenFrom(null ? QString() : QString::fromUtf16(path), null, &hr))
+    if (!OpenFrom(null ? QString() : QString::fromUtf16(path), null, &hr)) {
+        lock.unlock();
+        if (hr == VFW_E_COPYPROT_FAILED)
+            NotifyEvent(EC_DVD_ERROR, DVD_ERROR_CopyProtectFail, 0);
         return hr;
+    }
     FQuit = false;
     FCommands.clear();
     FThread = std::thread([this] { NavigationLoop(); });

@@ -54,6 +54,15 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+QString CopyOfDvd(const QString &name)
+{
+    const QString copy = MakeFolder(name);
+    QDir().mkpath(copy + "/VIDEO_TS");
+    for (const QString &file : QDir(Path("DVD/VIDEO_TS")).entryList(QDir::Files))
+        QFile::copy(Path("DVD/VIDEO_TS/") + file, copy + "/VIDEO_TS/" + file);
+    return copy;
+}
+
 TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
 {
     struct TCase {
@@ -134,6 +143,27 @@ TEST_F(NavigatorTest, OpensADriveOfTheDriveNamespaceByLetterOrAsTheFirstDvdDrive
     drives::UnregisterVirtualDrive(image);
 }
 
+TEST_F(NavigatorTest, AScrambledDiscIsRefusedWithACopyProtectionError)
+{
+    const QString folder = CopyOfDvd("scrambled");
+    QFile vob(folder + "/VIDEO_TS/VTS_01_1.VOB");
+    ASSERT_TRUE(vob.open(QIODevice::ReadWrite));
+    QByteArray sectors = vob.read(16 * 2048);
+    // Marks the first video packet's payload as scrambled, as on a disc read without its keys.
+    const int pes = sectors.indexOf(QByteArray("\x00\x00\x01\xE0", 4));
+    ASSERT_GT(pes, 0);
+    sectors[pes + 6] = char(sectors[pes + 6] | 0x10);
+    vob.seek(0);
+    vob.write(sectors);
+    vob.close();
+    TDvdGraph g;
+    ASSERT_TRUE(g.Create());
+    const std::u16string path = folder.toStdU16String();
+    EXPECT_EQ(g.Control->SetDVDDirectory(path.c_str()), VFW_E_COPYPROT_FAILED);
+    EXPECT_TRUE(g.WaitFor(EC_DVD_ERROR, [](const TEvent &e) { return e.Param1 == DVD_ERROR_CopyProtectFail; }));
+    QDir(folder).removeRecursively();
+}
+
 TEST_F(NavigatorTest, GoesThroughFirstPlayAndTheTitleMenuIntoATitle)
 {
     TDvdGraph g;
@@ -200,8 +230,10 @@ TEST_F(NavigatorTest, RefusesWhatTheDomainOrTheDiscForbids)
     EXPECT_EQ(g.Control->PlayNextChapter(0, nullptr), VFW_E_DVD_INVALIDDOMAIN);
     DVD_HMSF_TIMECODE at{0, 0, 5, 0};
     EXPECT_EQ(g.Control->PlayAtTime(&at, 0, nullptr), VFW_E_DVD_INVALIDDOMAIN);
-    EXPECT_EQ(g.Control->ReturnFromSubmenu(0, nullptr) == VFW_E_DVD_INVALIDDOMAIN, false);
     PlayTitle(g, 1);
+    // Titles only: the way back from menus needs a menu.
+    EXPECT_EQ(g.Control->ReturnFromSubmenu(0, nullptr), VFW_E_DVD_INVALIDDOMAIN);
+    EXPECT_EQ(g.Control->Resume(0, nullptr), VFW_E_DVD_INVALIDDOMAIN);
     EXPECT_EQ(g.Control->PlayNextChapter(0, nullptr), VFW_E_DVD_OPERATION_INHIBITED);
     ULONG uops = 0;
     ASSERT_EQ(g.Info->GetCurrentUOPS(&uops), S_OK);
@@ -231,6 +263,24 @@ TEST_F(NavigatorTest, MenusOfATitleSetAndTheWayBack)
     ASSERT_TRUE(g.WaitUntil([&] { return g.Info->GetCurrentButton(&buttons, &current) == S_OK && buttons == 2; }));
     ASSERT_EQ(g.Control->SelectAndActivateButton(1), S_OK);
     ASSERT_TRUE(g.WaitUntil([&] { return g.Domain() == DVD_DOMAIN_Title && g.Location().ChapterNum == 2; }));
+}
+
+TEST_F(NavigatorTest, StoppingTheGraphStartsOverOnlyWithResetOnStop)
+{
+    for (const BOOL reset : {TRUE, FALSE}) {
+        SCOPED_TRACE(reset);
+        TDvdGraph g;
+        OpenAtTitleMenu(g);
+        ASSERT_EQ(g.Control->SetOption(DVD_ResetOnStop, reset), S_OK);
+        PlayTitle(g, 2);
+        ASSERT_TRUE(g.WaitUntil([&] { return g.Seconds() >= 1; }));
+        ASSERT_EQ(g.Media->Stop(), S_OK);
+        ASSERT_EQ(g.Media->Run(), S_OK);
+        if (reset)
+            EXPECT_TRUE(g.WaitUntil([&] { return g.Domain() == DVD_DOMAIN_VideoManagerMenu; }));
+        else
+            EXPECT_TRUE(g.WaitUntil([&] { return g.Domain() == DVD_DOMAIN_Title && g.Seconds() >= 2; }));
+    }
 }
 
 TEST_F(NavigatorTest, StopEndsInTheStopDomain)
@@ -389,15 +439,6 @@ TEST_F(NavigatorTest, CommandFlagsBlockAndReport)
     ComPtr<IDvdCmd> refused;
     EXPECT_EQ(g.Control->PlayTitle(7, 0, &refused), E_INVALIDARG);
     EXPECT_EQ(refused, nullptr);
-}
-
-QString CopyOfDvd(const QString &name)
-{
-    const QString copy = MakeFolder(name);
-    QDir().mkpath(copy + "/VIDEO_TS");
-    for (const QString &file : QDir(Path("DVD/VIDEO_TS")).entryList(QDir::Files))
-        QFile::copy(Path("DVD/VIDEO_TS/") + file, copy + "/VIDEO_TS/" + file);
-    return copy;
 }
 
 TEST_F(NavigatorTest, DamagedOrVanishingVideoNeitherCrashesNorHangs)
