@@ -31,12 +31,7 @@ TVxBasePanel::TVxBasePanel(TComponent *AOwner) : TCustomPanel(AOwner)
     }
 }
 
-TVxBasePanel::~TVxBasePanel()
-{
-    for (TSite *site : FItemList)
-        delete site;
-    FItemList.clear();
-}
+TVxBasePanel::~TVxBasePanel() = default;
 
 void TVxBasePanel::FreeItemControls(TSite *Site)
 {
@@ -71,9 +66,7 @@ int TVxBasePanel::BuildItems(int ItemCount, const std::function<TSite *(int Inde
 void TVxBasePanel::FreeItemsFrom(int ItemCount)
 {
     while (static_cast<int>(FItemList.size()) > std::max(ItemCount, 0)) {
-        TSite *site = FItemList.back();
-        FreeItemControls(site);
-        delete site;
+        FreeItemControls(FItemList.back());
         FItemList.pop_back();
     }
 }

@@ -12,6 +12,7 @@
 #include "VxGridLayout.h"
 #include "VxSites.h"
 
+#include "base/OwningList.h"
 #include "vcl/Image.h"
 #include "vcl/Label.h"
 #include "vcl/Panel.h"
@@ -142,7 +143,7 @@ protected:
     // Shows the item controls that are in view when the panel is visible.
     void ApplyItemsVisibility(bool Value);
 
-    std::vector<TSite *> FItemList;
+    TOwningList<TSite> FItemList; // the panel owns its items
     int FCount = 0;
     int FItemsPerWidth = 3;
     int FStartRow = 0;

@@ -97,7 +97,7 @@ HRESULT TAudioDecoder::DeliverFrames()
         const std::size_t blockAlign = 2 * static_cast<std::size_t>(std::max(1, FChannels));
         std::size_t offset = 0;
         while (offset < FPcm.size()) {
-            IMediaSample *out = nullptr;
+            ComPtr<IMediaSample> out;
             HRESULT hr = Output()->GetDeliveryBuffer(&out);
             if (FAILED(hr))
                 return hr;
@@ -111,8 +111,7 @@ HRESULT TAudioDecoder::DeliverFrames()
             const REFERENCE_TIME stop = start + static_cast<REFERENCE_TIME>(chunk / blockAlign) * 10000000 / std::max(1, FRate);
             out->SetTime(&start, &stop);
             out->SetSyncPoint(TRUE);
-            hr = Output()->Deliver(out);
-            out->Release();
+            hr = Output()->Deliver(out.Get());
             if (hr != S_OK)
                 return hr;
             offset += chunk;

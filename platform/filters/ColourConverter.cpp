@@ -71,23 +71,20 @@ HRESULT TColourConverter::Receive(IMediaSample *sample)
         av_image_fill_arrays(planes, strides, in, FFormat, FWidth, FHeight, 1) < 0)
         return S_OK; // a short picture is dropped, not passed on half-made
 
-    IMediaSample *out = nullptr;
+    ComPtr<IMediaSample> out;
     HRESULT hr = Output()->GetDeliveryBuffer(&out);
     if (FAILED(hr))
         return hr;
     BYTE *buffer = nullptr;
     out->GetPointer(&buffer);
-    if (!FConverter.ToBgra(planes, strides, FWidth, FHeight, FFormat, FFullRange, buffer, FWidth * 4, true)) {
-        out->Release();
+    if (!FConverter.ToBgra(planes, strides, FWidth, FHeight, FFormat, FFullRange, buffer, FWidth * 4, true))
         return E_FAIL;
-    }
     out->SetActualDataLength(FWidth * FHeight * 4);
     REFERENCE_TIME start = 0, stop = 0;
     if (SUCCEEDED(sample->GetTime(&start, &stop)))
         out->SetTime(&start, &stop);
     out->SetSyncPoint(TRUE);
     out->SetDiscontinuity(sample->IsDiscontinuity() == S_OK ? TRUE : FALSE);
-    hr = Output()->Deliver(out);
-    out->Release();
+    hr = Output()->Deliver(out.Get());
     return hr;
 }

@@ -371,15 +371,13 @@ void TSplitter::DeliverLoop(TOutput *pin)
         }
         if (pin->DeliveryEnded)
             continue;
-        IMediaSample *sample = nullptr;
+        ComPtr<IMediaSample> sample;
         if (FAILED(pin->GetDeliveryBuffer(&sample))) {
             pin->DeliveryEnded = true;
             continue;
         }
-        if (packet->size > sample->GetSize()) { // cannot happen with sane streams; skip it
-            sample->Release();
+        if (packet->size > sample->GetSize()) // cannot happen with sane streams; skip it
             continue;
-        }
         BYTE *data = nullptr;
         sample->GetPointer(&data);
         std::copy_n(packet->data, packet->size, data);
@@ -398,8 +396,7 @@ void TSplitter::DeliverLoop(TOutput *pin)
         sample->SetSyncPoint((packet->flags & AV_PKT_FLAG_KEY) ? TRUE : FALSE);
         sample->SetDiscontinuity(first ? TRUE : FALSE);
         first = false;
-        const HRESULT hr = pin->Deliver(sample);
-        sample->Release();
+        const HRESULT hr = pin->Deliver(sample.Get());
         if (hr != S_OK)
             pin->DeliveryEnded = true; // downstream wants no more (or is flushing, and we stop soon)
     }

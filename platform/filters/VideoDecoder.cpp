@@ -143,7 +143,7 @@ HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
     if (!frame)
         return S_OK;
 
-    IMediaSample *out = nullptr;
+    ComPtr<IMediaSample> out;
     HRESULT hr = Output()->GetDeliveryBuffer(&out);
     if (FAILED(hr))
         return hr;
@@ -162,16 +162,13 @@ HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
              FConverter.Convert(frame->data, frame->linesize, FOutWidth, FOutHeight, static_cast<AVPixelFormat>(frame->format),
                                 frame->color_range == AVCOL_RANGE_JPEG, planes, strides, FFormat);
     }
-    if (!ok) {
-        out->Release();
+    if (!ok)
         return S_OK;
-    }
     out->SetActualDataLength(size);
     const REFERENCE_TIME start = time, stop = time + FFrameDuration;
     out->SetTime(&start, &stop);
     out->SetSyncPoint(TRUE);
-    hr = Output()->Deliver(out);
-    out->Release();
+    hr = Output()->Deliver(out.Get());
     return hr;
 }
 

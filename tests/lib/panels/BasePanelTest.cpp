@@ -41,7 +41,6 @@ public:
         }
         while (static_cast<int>(FItemList.size()) > ItemCount) {
             FreeItemControls(FItemList.back());
-            delete FItemList.back();
             FItemList.pop_back();
         }
         FCount = ItemCount;
