@@ -1,5 +1,6 @@
 #include "VxPlayerControls.h"
 
+#include "PlayerBinding.h"
 #include "vcl/SysUtils.h"
 
 #include <algorithm>
@@ -529,18 +530,8 @@ void TVxPlayerControls::BindHooks(TVxCommonPlayer *Player, bool Bind)
 
 void TVxPlayerControls::SetPlayerLib(TVxCommonPlayer *Value)
 {
-    if (FPlayLib == Value)
+    if (!MovePlayerHooks(this, FPlayLib, Value, [this](TVxCommonPlayer *p, bool bind) { BindHooks(p, bind); }))
         return;
-    if (FPlayLib) {
-        BindHooks(FPlayLib, false);
-        FPlayLib->RemoveFreeNotification(this);
-    }
-    FPlayLib = Value;
-    if (Value) {
-        BindHooks(Value, true);
-        // The player may belong to another owner and go first: be told when it does.
-        Value->FreeNotification(this);
-    }
     if (FAutoEnable)
         SetEnabled(Value && Value->PlayerState() > psClosed);
     if (!Value)

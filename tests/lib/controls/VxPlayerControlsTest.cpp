@@ -3,6 +3,8 @@
 // selection, capture through the save dialog's hook, enabling and the player's hooks.
 #include "controls/VxPlayerControls.h"
 
+#include "LogPlayer.h"
+
 #include "com/Apartment.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Form.h"
@@ -15,52 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A player without media: it logs every transport call and changes state on request.
-class TLogPlayer : public TVxCommonPlayer {
-public:
-    TLogPlayer(vcl::TComponent *owner, std::vector<std::string> &log) : TVxCommonPlayer(owner), FLog(log) {}
-    using TVxCommonPlayer::SetPlayerState;
-    void EndCue() { FOnEndCueNotify(this); }
-    void StopFastPlay() { FOnStopFastPlayNotify(this); }
-    bool HasHooks() const { return FOnStateUpdate && FOnMediaLoaded && FOnCloseMediaC && FOnEndCueNotify; }
-
-    void Clear() override { FLog.push_back("Clear"); }
-    bool CaptureToFile(const QString &f) override { return Log("CaptureToFile " + f.toStdString()); }
-    void GoToEnd() override { Log("GoToEnd"); }
-    void GoToStart() override { Log("GoToStart"); }
-    void Stop() override { Log("Stop"); }
-    void Pause() override { Log("Pause"); }
-    void Play() override { Log("Play"); }
-    void PlayFromTo(bool start) override { Log(start ? "PlayFromTo true" : "PlayFromTo false"); }
-    std::int64_t GetFrameCount() override { return FrameCount; }
-    void FastPlay(TSpeedType speed) override { Log("FastPlay " + std::to_string(speed)); }
-    std::int64_t GetCurrentFrame() override { return 250; }
-    bool MarkInAtCursor(bool down, double &p) override { return Log(Mark("MarkIn", down, p)); }
-    bool MarkOutAtCursor(bool down, double &p) override { return Log(Mark("MarkOut", down, p)); }
-    void SeekRelative(double) override {}
-    void SeekRelativeAbs(double, vcl::TShiftState) override {}
-    bool GetSelected() override { return Selected; }
-    void SetRelativeMarkInPos(double) override {}
-    void SetRelativeMarkOutPos(double) override {}
-    void StepBack() override { Log("StepBack"); }
-    void StepForward() override { Log("StepForward"); }
-
-    std::int64_t FrameCount = 1000;
-    bool Selected = true;
-
-private:
-    static std::string Mark(const char *what, bool down, double p)
-    {
-        return std::string(what) + (down ? " down " : " up ") + std::to_string(p).substr(0, 4);
-    }
-    bool Log(const std::string &s)
-    {
-        FLog.push_back(s);
-        return true;
-    }
-    std::vector<std::string> &FLog;
-};
 
 class PlayerControlsTest : public ::testing::Test {
 protected:
