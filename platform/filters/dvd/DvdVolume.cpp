@@ -1,5 +1,7 @@
 #include "DvdVolume.h"
 
+#include "NavigationCheck.h"
+
 #include "drives/DriveNamespace.h"
 #include "drives/DriveVolume.h"
 
@@ -211,6 +213,8 @@ HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVol
     if (DVDDiscID(result->FReader.get(), id) == 0)
         std::memcpy(&result->FDiscId, id, sizeof result->FDiscId);
     result->FTitleSets.resize(result->FVmg->vmgi_mat->vmg_nr_of_title_sets);
+    if (!NavigationConsistent(*result))
+        return VFW_E_DVD_INVALID_DISC;
     dvdnav_t *nav = nullptr;
     if (dvdnav_open2(&nav, nullptr, &kNavLogger, local.constData()) != DVDNAV_STATUS_OK) {
         if (nav)

@@ -91,9 +91,20 @@ TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
         const int sector = (uchar(header[0xC4]) << 24) | (uchar(header[0xC5]) << 16) | (uchar(header[0xC6]) << 8) | uchar(header[0xC7]);
         ifo.resize(qint64(sector) * 2048 + 4);
     }
+    // Title 2 placed in a title set the disc does not have.
+    const QString lost = CopyOfDvd("lost");
+    for (const char *name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        QFile ifo(lost + "/VIDEO_TS/" + name);
+        ASSERT_TRUE(ifo.open(QIODevice::ReadWrite));
+        const QByteArray header = ifo.read(0x100);
+        const int sector = (uchar(header[0xC4]) << 24) | (uchar(header[0xC5]) << 16) | (uchar(header[0xC6]) << 8) | uchar(header[0xC7]);
+        ifo.seek(qint64(sector) * 2048 + 8 + 12 + 6);
+        ifo.write("\x09", 1);
+    }
     const TCase cases[] = {
         {Path("DVD"), S_OK},
         {cut, VFW_E_DVD_INVALID_DISC},
+        {lost, VFW_E_DVD_INVALID_DISC},
         {Path("DVD/VIDEO_TS"), S_OK},
         {Path("DVD/VIDEO_TS/VIDEO_TS.IFO"), S_OK},
         {Path("dvd.iso"), S_OK},
@@ -117,7 +128,7 @@ TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
             EXPECT_EQ(titles, 2u);
         }
     }
-    for (const QString &folder : {empty, random, truncated, cut})
+    for (const QString &folder : {empty, random, truncated, cut, lost})
         QDir(folder).removeRecursively();
 }
 
