@@ -1,7 +1,8 @@
-// Part 1: an index of 500,000 frames (about 5.5 hours at 25 fps, groups of 12): the time to
-// open it with TIndexReader (server creation, reading and checking the 12 MB file), the
-// memory it takes, FrameCount, and the mean cost of frame and I-frame searches at random
-// frames. Part 2: a generated 60-second MPEG-2 program stream: making its index with
+// Two measurements. A large index: 500,000 frames (about 5.5 hours at 25 fps, groups of
+// 12): the time to open it with TIndexReader (server creation, reading and checking the
+// 12 MB file), the memory it takes, FrameCount, and the mean cost of frame and I-frame
+// searches at random frames. A real recording: a generated 60-second MPEG-2 program
+// stream: making its index with
 // mlmix-index, then finding the I-frame before 1,000 random frames through the index,
 // against listing the key frames with ffprobe (what one would run without an index).
 //
@@ -130,7 +131,7 @@ void Recording(const QString &folder, int runs) {
     if (!Run("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                         "testsrc2=size=720x576:rate=25:duration=60", "-c:v", "mpeg2video", "-g", "12", "-bf", "2",
                         "-f", "vob", recording})) {
-        std::printf("ffmpeg is not available: part 2 skipped\n");
+        std::printf("ffmpeg is not available: the recording measurement is skipped\n");
         return;
     }
     std::printf("60 s MPEG-2 program stream, 720x576, %.1f MB\n", QFile(recording).size() / 1e6);
