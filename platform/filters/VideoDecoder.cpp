@@ -102,6 +102,9 @@ HRESULT TVideoDecoder::Receive(IMediaSample *sample)
     packet->dts = SUCCEEDED(sample->GetMediaTime(&dts, &dtsStop)) ? dts : AV_NOPTS_VALUE;
     if (sample->IsSyncPoint() == S_OK)
         packet->flags |= AV_PKT_FLAG_KEY;
+    // Pictures more than a frame before the segment start are decoded only as references
+    // for the first one shown: those no other picture refers to need no decoding at all.
+    FDecoder.SetSkipNonReference(packet->pts != AV_NOPTS_VALUE && packet->pts < -FFrameDuration);
     return SendAndDeliver(FDecoder, packet.get(), [this] { return DeliverFrames(); });
 }
 

@@ -42,4 +42,10 @@ void Decoder::Flush()
         avcodec_flush_buffers(FContext.get());
 }
 
+void Decoder::SetSkipNonReference(bool skip)
+{
+    if (FContext)
+        FContext->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 } // namespace ff

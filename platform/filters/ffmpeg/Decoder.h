@@ -30,6 +30,9 @@ public:
     int Receive(AVFrame *frame);
     // Drops everything buffered, as after a seek.
     void Flush();
+    // Whether pictures that no other picture refers to are left undecoded, from the next
+    // packet on.
+    void SetSkipNonReference(bool skip);
 
 private:
     CodecContextPtr FContext;
