@@ -133,6 +133,10 @@ HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
         // seeked past its end), and would pass for the picture at the seek position.
         if (FLastTime == AV_NOPTS_VALUE && FSegmentStart > 0)
             return S_OK;
+        // Nor is a picture the decoder had to make up from damaged data (a stream cut
+        // inside its first picture) before any picture with a time: nothing places it.
+        if (FLastTime == AV_NOPTS_VALUE && (frame->decode_error_flags & FF_DECODE_ERROR_CONCEALMENT_ACTIVE))
+            return S_OK;
         time = FLastTime != AV_NOPTS_VALUE ? FLastTime + FFrameDuration : 0;
     }
     FLastTime = time;

@@ -57,6 +57,17 @@ TEST_P(KeyframePullerBadInputTest, GivesNoThumbnail)
     EXPECT_EQ(Graph.load(), graph);
 }
 
+TEST(KeyframePullerBadInputStart, AStreamCutInsideItsFirstPictureGivesNoThumbnailAtItsStart)
+{
+    // The decoder makes the whole picture up from what little there is: a grey frame.
+    kftest::PrepareMediaSupport();
+    ASSERT_FALSE(kftest::OwnFolder().isEmpty());
+    TVxFolderKeyframePuller puller(nullptr);
+    vcl::TBitmap *bitmap = nullptr;
+    EXPECT_FALSE(puller.GetKeyFrame(kftest::OwnFolder() + "/cut.ts", 0, bitmap));
+    EXPECT_EQ(bitmap, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(KeyframeBadFiles, KeyframePullerBadInputTest, ::testing::ValuesIn(kBadFiles), [](const auto &info) {
     std::string name = info.param.Name;
     for (char &c : name)

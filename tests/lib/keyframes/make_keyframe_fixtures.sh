@@ -31,3 +31,7 @@ claim huge.mpg '\377\377\377'
 rm claimed.mpg
 rm -f pipe.mpg
 mkfifo pipe.mpg
+# A transport stream cut after 1 KB, inside its first picture.
+ff -f lavfi -i testsrc2=size=320x240:rate=25:duration=1 -c:v mpeg2video -f mpegts whole.ts
+head -c 1024 whole.ts > cut.ts
+rm whole.ts
