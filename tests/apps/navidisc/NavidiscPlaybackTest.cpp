@@ -1,0 +1,195 @@
+// The DVD player's form on a real DVD volume (menus, two titles, several audio languages,
+// made by the DVD fixture script): opening through the dialog, the disc ID, the menus driven
+// with keys, chapters, bookmarks, full screen, volume, fast play, and failed opens.
+#include "NavidiscFixture.h"
+
+#include "DvdFixtures.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vcl;
+using namespace navidisctest;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+QString SampleIfo()
+{
+    return dvdfixtures::Path("DVD") + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+}
+
+DVD_DOMAIN DomainOf(TVxDvdPlayer &player)
+{
+    DVD_DOMAIN domain = DVD_DOMAIN_Stop;
+    if (ComPtr<IDvdInfo2> info = player.DvdInfo2())
+        info->GetCurrentDomain(&domain);
+    return domain;
+}
+
+DVD_PLAYBACK_LOCATION2 LocationOf(TVxDvdPlayer &player)
+{
+    DVD_PLAYBACK_LOCATION2 location{};
+    if (ComPtr<IDvdInfo2> info = player.DvdInfo2())
+        info->GetCurrentLocation(&location);
+    return location;
+}
+
+bool WaitForTitle(TVxDvdPlayer &player, ULONG title, ULONG chapter = 0)
+{
+    return QTest::qWaitFor(
+        [&] {
+            if (DomainOf(player) != DVD_DOMAIN_Title)
+                return false;
+            const DVD_PLAYBACK_LOCATION2 at = LocationOf(player);
+            return at.TitleNum == title && (chapter == 0 || at.ChapterNum == chapter);
+        },
+        kWaitMs);
+}
+
+class NavidiscPlaybackTest : public NavidiscTest {
+protected:
+    TForm2 &OpenSample()
+    {
+        EXPECT_FALSE(dvdfixtures::Folder().isEmpty()) << "the DVD fixture script failed";
+        TForm2 &form = Create();
+        ShowActive(form);
+        Messages.clear(); // the start-up message about the filters
+        DialogAnswer = SampleIfo();
+        form.OpenFile->Execute();
+        for (const QString &message : Messages)
+            ADD_FAILURE() << "message: " << message.toStdString();
+        return form;
+    }
+};
+
+} // namespace
+
+TEST_F(NavidiscPlaybackTest, OpensPlaysAndNavigatesTheDiscWithKeys)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(form.DvdPlayer->IsOpen());
+    EXPECT_EQ(form.DvdPlayer->PlayerState(), psPlay);
+    EXPECT_EQ(form.DiskIdentity().size(), 24);
+    EXPECT_EQ(form.DiskIdentity(), form.DiskID->GetVolumeDvdID(dvdfixtures::Path("DVD")));
+    EXPECT_EQ(form.BookmarkFileName(),
+              QDir(QCoreApplication::applicationDirPath()).filePath(form.DiskIdentity() + QStringLiteral(".bmk")));
+
+    // The disc starts in its title menu; the second button plays title 2, the first title 1.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
+    QTest::keyClick(WindowOf(form), Qt::Key_Right);
+    QTest::keyClick(WindowOf(form), Qt::Key_Return);
+    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 2));
+
+    // Ctrl+M shows the title set's root menu, whose first button plays title 1 from chapter 2.
+    form.TitleMenu->Execute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
+    QTest::keyClick(WindowOf(form), Qt::Key_Return);
+    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
+    QTest::keyClick(WindowOf(form), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoTitleSetMenu; }, kWaitMs));
+    EXPECT_EQ(form.DvdPlayer->PlayerState(), psRootMenu);
+    QTest::keyClick(WindowOf(form), Qt::Key_Return);
+    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
+
+    form.NextChapter->Execute();
+    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 3));
+    form.PreviousChapter->Execute();
+    EXPECT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
+}
+
+TEST_F(NavidiscPlaybackTest, BookmarkIsNamedByTheDiscAndRestoresThePlace)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(form.DvdPlayer->IsOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
+    form.Enter->Execute();
+    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
+    form.NextChapter->Execute();
+    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
+
+    form.SaveBookmark->Execute();
+    ASSERT_TRUE(QFile::exists(form.BookmarkFileName()));
+    form.NextChapter->Execute();
+    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 3));
+    form.RestoreBookmark->Execute();
+    EXPECT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(NavidiscPlaybackTest, FullScreenByItsKeyAndBackByEscape)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(form.DvdPlayer->IsOpen());
+    QTest::keyClick(WindowOf(form), Qt::Key_F1);
+    EXPECT_TRUE(form.Fullscreen->Checked());
+    ASSERT_TRUE(form.DvdPlayer->FullScreenMode());
+    TForm *full = form.DvdPlayer->FullScreenControl();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return full->Handle()->isVisible(); }, kWaitMs));
+    QTest::keyClick(full->Handle(), Qt::Key_Escape);
+    EXPECT_FALSE(form.DvdPlayer->FullScreenMode());
+    EXPECT_FALSE(form.Fullscreen->Checked());
+}
+
+TEST_F(NavidiscPlaybackTest, MuteTwiceThenVolumeUpIsOneStepAboveTheOldLevel)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(form.DvdPlayer->IsOpen());
+    form.DvdPlayer->SetVolumeAbs(-1000);
+    form.miMute->Click();
+    form.miMute->Click();
+    EXPECT_TRUE(form.DvdPlayer->Muted());
+    form.miVolumeUp->Click();
+    EXPECT_FALSE(form.DvdPlayer->Muted());
+    EXPECT_EQ(form.DvdPlayer->Volume(), -700);
+    form.miVolumeDown->Click();
+    EXPECT_EQ(form.DvdPlayer->Volume(), -1000);
+}
+
+TEST_F(NavidiscPlaybackTest, FastPlayReachesThePlayer)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(form.DvdPlayer->IsOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
+    form.Enter->Execute();
+    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
+    form.FastForward->Execute();
+    EXPECT_EQ(form.DvdPlayer->PlayerState(), psFF);
+    form.FastRewind->Execute();
+    EXPECT_EQ(form.DvdPlayer->PlayerState(), psFR);
+    form.Play->Execute();
+    EXPECT_EQ(form.DvdPlayer->PlayerState(), psPlay);
+}
+
+// A failed open forgets the previous disc, so its bookmark cannot be overwritten, and
+// nothing is played.
+TEST_F(NavidiscPlaybackTest, FailedOpenClearsTheDiscAndPlaysNothing)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.path() + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/VIDEO_TS")));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a DVD information file");
+    }
+
+    TForm2 &fresh = Create();
+    DialogAnswer = bad;
+    fresh.OpenFile->Execute();
+    EXPECT_FALSE(fresh.DvdPlayer->IsOpen());
+    EXPECT_NE(fresh.DvdPlayer->PlayerState(), psPlay);
+    EXPECT_TRUE(fresh.DiskIdentity().isEmpty());
+
+    TForm2 &form = OpenSample();
+    ASSERT_FALSE(form.DiskIdentity().isEmpty());
+    Messages.clear();
+    DialogAnswer = bad;
+    form.OpenFile->Execute();
+    EXPECT_EQ(Messages.size(), 1u) << "the player's refusal is shown";
+    EXPECT_TRUE(form.DiskIdentity().isEmpty());
+    form.SaveBookmark->Execute();
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_TRUE(BookmarkFiles().isEmpty());
+}
