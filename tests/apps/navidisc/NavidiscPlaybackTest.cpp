@@ -62,6 +62,16 @@ protected:
             ADD_FAILURE() << "message: " << message.toStdString();
         return form;
     }
+
+    // From the disc's first menu, its first button: title 1.
+    bool PlayTitleOneFromTheMenu(TForm2 &form)
+    {
+        if (!form.DvdPlayer->IsOpen() ||
+            !QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs))
+            return false;
+        form.Enter->Execute();
+        return WaitForTitle(*form.DvdPlayer, 1);
+    }
 };
 
 } // namespace
@@ -102,10 +112,7 @@ TEST_F(NavidiscPlaybackTest, OpensPlaysAndNavigatesTheDiscWithKeys)
 TEST_F(NavidiscPlaybackTest, BookmarkIsNamedByTheDiscAndRestoresThePlace)
 {
     TForm2 &form = OpenSample();
-    ASSERT_TRUE(form.DvdPlayer->IsOpen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
-    form.Enter->Execute();
-    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
+    ASSERT_TRUE(PlayTitleOneFromTheMenu(form));
     form.NextChapter->Execute();
     ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
 
@@ -150,10 +157,7 @@ TEST_F(NavidiscPlaybackTest, MuteTwiceThenVolumeUpIsOneStepAboveTheOldLevel)
 TEST_F(NavidiscPlaybackTest, FastPlayReachesThePlayer)
 {
     TForm2 &form = OpenSample();
-    ASSERT_TRUE(form.DvdPlayer->IsOpen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
-    form.Enter->Execute();
-    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
+    ASSERT_TRUE(PlayTitleOneFromTheMenu(form));
     form.FastForward->Execute();
     EXPECT_EQ(form.DvdPlayer->PlayerState(), psFF);
     form.FastRewind->Execute();
