@@ -5,7 +5,11 @@
 #include "drives/DriveNamespace.h"
 #include "drives/DriveVolume.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 
@@ -158,6 +162,45 @@ bool IfoTablesInside(dvd_reader_t *reader, int number, int *titleSets)
     return ok;
 }
 
+// libdvdread frees some tables twice, and so takes the program down, when it meets certain
+// damaged IFO files. The IFO files are therefore parsed once in a child process first; a
+// volume whose parse does not end normally (or within ten seconds) is refused.
+bool IfoParseSurvives(const QByteArray &path)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return true; // no way to look first: libdvdread reads it directly
+    if (child == 0) {
+        // The C library's own report of the fault would only alarm the user.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            ::dup2(quiet, STDERR_FILENO);
+        if (dvd_reader_t *reader = DVDOpen2(nullptr, &kReaderLogger, path.constData())) {
+            if (ifo_handle_t *vmg = ifoOpen(reader, 0)) {
+                const int titleSets = vmg->vmgi_mat ? vmg->vmgi_mat->vmg_nr_of_title_sets : 0;
+                for (int n = 1; n <= titleSets; ++n)
+                    if (ifo_handle_t *vts = ifoOpen(reader, n))
+                        ifoClose(vts);
+                ifoClose(vmg);
+            }
+            DVDClose(reader);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    for (int waited = 0; waited < 10000; waited += 2) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0)
+            return true; // reaped elsewhere: nothing to tell
+        ::usleep(2000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return false;
+}
+
 } // namespace
 
 QString ResolveVolumePath(const QString &given, bool null)
@@ -204,6 +247,8 @@ HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVol
     for (int n = 1, unused = 0; n <= titleSets; ++n)
         if (!IfoTablesInside(result->FReader.get(), n, &unused))
             return VFW_E_DVD_INVALID_DISC;
+    if (!IfoParseSurvives(local))
+        return VFW_E_DVD_INVALID_DISC;
     result->FVmg.reset(ifoOpen(result->FReader.get(), 0));
     if (!result->FVmg || !result->FVmg->vmgi_mat || !result->FVmg->tt_srpt)
         return VFW_E_DVD_INVALID_DISC;

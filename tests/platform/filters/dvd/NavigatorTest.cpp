@@ -101,9 +101,23 @@ TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
         ifo.seek(qint64(sector) * 2048 + 8 + 12 + 6);
         ifo.write("\x09", 1);
     }
+    // The first-play program chain counting more cell commands than the file holds, on
+    // which libdvdread frees the command table twice.
+    const QString commands = CopyOfDvd("commands");
+    for (const char *name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        QFile ifo(commands + "/VIDEO_TS/" + name);
+        ASSERT_TRUE(ifo.open(QIODevice::ReadWrite));
+        const QByteArray data = ifo.readAll();
+        const auto word = [&](int at) { return (uchar(data[at]) << 8) | uchar(data[at + 1]); };
+        const int pgc = (word(0x84) << 16) | word(0x86);
+        ASSERT_GT(pgc, 0);
+        ifo.seek(pgc + word(pgc + 0xE4) + 4);
+        ifo.write("\x0F\xFF", 2);
+    }
     const TCase cases[] = {
         {Path("DVD"), S_OK},
         {cut, VFW_E_DVD_INVALID_DISC},
+        {commands, VFW_E_DVD_INVALID_DISC},
         {lost, VFW_E_DVD_INVALID_DISC},
         {Path("DVD/VIDEO_TS"), S_OK},
         {Path("DVD/VIDEO_TS/VIDEO_TS.IFO"), S_OK},
@@ -128,7 +142,7 @@ TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
             EXPECT_EQ(titles, 2u);
         }
     }
-    for (const QString &folder : {empty, random, truncated, cut, lost})
+    for (const QString &folder : {empty, random, truncated, cut, lost, commands})
         QDir(folder).removeRecursively();
 }
 
