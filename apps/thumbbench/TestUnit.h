@@ -4,8 +4,8 @@
 #pragma once
 
 #include "catalogue/RecordDatabase.h"
-#include "VxRecThumbPanels.h"
-#include "VxTransPageControl.h"
+#include "panels/VxRecThumbPanels.h"
+#include "panels/VxTransPageControl.h"
 #include "keyframes/VxFolderKeyframePuller.h"
 
 #include "vcl/Button.h"

@@ -124,6 +124,7 @@ bool TThreadSafeGraph::BuildGraph()
             FOwner->OnGraphBuilt(FOwner);
         return true;
     } catch (...) {
+        FOwner->DebugText(QStringLiteral("Exception while building the graph of ") + FFilename);
         return false;
     }
 }
@@ -170,6 +171,7 @@ void TThreadSafeGraph::ConnectIndexer()
         SetIndexReader(FMpegCodecSet, FDemux.Get(), name.c_str(), FIndexReader);
         FHasIndexer = FIndexReader != nullptr;
     } catch (...) {
+        FOwner->DebugText(QStringLiteral("Exception while attaching the index ") + FIndexName);
         delete FIndexReader;
         FIndexReader = nullptr;
         FHasIndexer = false;

@@ -135,6 +135,7 @@ protected:
 
 private:
     friend class TKeyThread;
+    friend class TThreadSafeGraph; // leaves its notes in the debug text
     void ThreadDone(vcl::TObject *Sender);
     void DebugText(const QString &Text);
     // The current extraction graph when it is this component's graph of Filename, else a

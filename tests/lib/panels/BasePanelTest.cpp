@@ -1,7 +1,7 @@
 // The item grid panel's own behaviour: its layout in the parent's coordinates, scrolling,
 // the selection frame and its moves, item visibility and fonts. A small descendant builds
 // the items the way the web panel does, as controls of the panel's parent.
-#include "VxBasePanels.h"
+#include "panels/VxBasePanels.h"
 
 #include "vcl/Dialogs.h"
 #include "vcl/Form.h"

@@ -1,5 +1,5 @@
 // Caption fitting and the marquee text of the recording thumbnails.
-#include "VxCaptionFit.h"
+#include "panels/VxCaptionFit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Layout arithmetic of the item grid and recording thumbnail panels.
-#include "VxGridLayout.h"
-#include "VxGridMoves.h"
-#include "VxRecThumbLayout.h"
+#include "panels/VxGridLayout.h"
+#include "panels/VxGridMoves.h"
+#include "panels/VxRecThumbLayout.h"
 
 #include <gtest/gtest.h>
 

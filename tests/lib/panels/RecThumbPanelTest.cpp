@@ -1,7 +1,7 @@
 // The recording thumbnail panel on a form: layout, captions, marquee, icons, clicks and
 // item counts, driven through the panel's interface and real mouse events.
-#include "VxCaptionFit.h"
-#include "VxRecThumbPanels.h"
+#include "panels/VxCaptionFit.h"
+#include "panels/VxRecThumbPanels.h"
 
 #include "vcl/Dialogs.h"
 #include "vcl/Form.h"

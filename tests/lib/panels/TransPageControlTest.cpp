@@ -1,4 +1,4 @@
-#include "VxTransPageControl.h"
+#include "panels/VxTransPageControl.h"
 
 #include "vcl/Edit.h"
 #include "vcl/Image.h"

@@ -4,7 +4,7 @@
 // answers, an unreachable one, frames, and a second click while a capture is under way.
 #include "EventLoopWait.h"
 #include "LoopbackHttpServer.h"
-#include "VxWebPanels.h"
+#include "panels/VxWebPanels.h"
 
 #include "vcl/Dialogs.h"
 #include "vcl/Form.h"
