@@ -197,3 +197,13 @@ TEST_F(NavidiscPlaybackTest, FailedOpenClearsTheDiscAndPlaysNothing)
     EXPECT_EQ(Beeps, 1);
     EXPECT_TRUE(BookmarkFiles().isEmpty());
 }
+
+TEST_F(NavidiscPlaybackTest, RestoringABookmarkNeverSavedChangesNothing)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(PlayTitleOneFromTheMenu(form));
+    form.RestoreBookmark->Execute();
+    EXPECT_TRUE(BookmarkFiles().isEmpty());
+    EXPECT_EQ(Beeps, 0);
+    EXPECT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
+}
