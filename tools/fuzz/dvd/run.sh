@@ -16,6 +16,9 @@ vts = open(sys.argv[1] + '/VTS_01_0.IFO', 'rb').read()
 open(sys.argv[2], 'wb').write(struct.pack('<I', len(vmg)) + vmg + vts)
 PY
 done
+# The opening parses the IFO files in a child process first; where libdvdread fails on an
+# input there, the child's crash report and crash file appear while the run goes on. Only a
+# run that stops has found a fault of the program itself.
 # libdvdread sizes tables from the file and copes with a refused allocation; it leaks
 # some of them on damaged files, which is not what this target looks for.
 ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=0} "$fuzzer" -max_total_time="$seconds" -max_len=262144 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/" "$corpus"
