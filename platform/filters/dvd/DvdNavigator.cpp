@@ -399,6 +399,11 @@ void TDvdNavigator::HandleCellChange()
             FShownChapter = 0;
             FTimeIsPal = IsPal(FTitleSet);
             Post(EC_DVD_TITLE_CHANGE, title);
+            int32_t angle = 0, angles = 0;
+            if (dvdnav_get_angle_info(nav, &angle, &angles) == DVDNAV_STATUS_OK && angles > 0) {
+                Post(EC_DVD_ANGLE_CHANGE, angles, angle);
+                Post(EC_DVD_ANGLES_AVAILABLE, angles > 1 ? 1 : 0);
+            }
         }
         if (part != FChapter) {
             FChapter = part;

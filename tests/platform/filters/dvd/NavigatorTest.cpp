@@ -207,6 +207,7 @@ TEST_F(NavigatorTest, GoesThroughFirstPlayAndTheTitleMenuIntoATitle)
     ASSERT_TRUE(g.WaitFor(EC_DVD_DOMAIN_CHANGE, [](const TEvent &e) { return e.Param1 == DVD_DOMAIN_Title; }));
     ASSERT_TRUE(g.WaitFor(EC_DVD_TITLE_CHANGE, [](const TEvent &e) { return e.Param1 == 1; }));
     ASSERT_TRUE(g.WaitFor(EC_DVD_CHAPTER_START, [](const TEvent &e) { return e.Param1 == 1; }));
+    EXPECT_TRUE(g.WaitFor(EC_DVD_ANGLE_CHANGE, [](const TEvent &e) { return e.Param1 == 1 && e.Param2 == 1; }));
     // Time events while the title plays, in hours, minutes, seconds and frames.
     ASSERT_TRUE(g.WaitFor(EC_DVD_CURRENT_HMSF_TIME, [](const TEvent &e) {
         DVD_HMSF_TIMECODE t;
