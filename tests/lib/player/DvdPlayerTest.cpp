@@ -5,6 +5,10 @@
 
 #include "DvdFixtures.h"
 
+#include "com/ClassRegistry.h"
+#include "com/FilterRegistry.h"
+#include "filters/dvd/DvdAudioDecoder.h"
+#include "filters/dvd/DvdVideoDecoder.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Form.h"
 
@@ -225,6 +229,60 @@ TEST_F(DvdPlayerTest, SeekRelativeGoesToTheFractionOfTheTitle)
     player->SeekRelative(-3.0);
     EXPECT_TRUE(near(0.0)) << "before the start is the start, at " << Seconds(Location());
     EXPECT_EQ(Location().TitleNum, 2u);
+}
+
+// The registered DVD decoders, taken out for a test and put back when it ends.
+class TDecodersAway {
+public:
+    TDecodersAway()
+    {
+        com::TFilterQuery all;
+        for (const com::TFilterRegistration &f : com::MatchingFilters(all))
+            if (f.Clsid == CLSID_DvdVideoDecoder || f.Clsid == CLSID_DvdAudioDecoder) FSaved.push_back(f);
+        for (const com::TFilterRegistration &f : FSaved) com::UnregisterFilter(f.Clsid);
+    }
+    ~TDecodersAway()
+    {
+        for (const com::TFilterRegistration &f : FSaved)
+            com::RegisterFilter(f, f.Clsid == CLSID_DvdVideoDecoder ? com::ClassFactoryOf<dvd::TDvdVideoDecoder>()
+                                                                     : com::ClassFactoryOf<dvd::TDvdAudioDecoder>());
+    }
+    std::size_t Count() const { return FSaved.size(); }
+
+private:
+    std::vector<com::TFilterRegistration> FSaved;
+};
+
+TEST_F(DvdPlayerTest, AVolumeThatCannotBeRenderedFailsAndTheNextTryRendersAgain)
+{
+    {
+        TDecodersAway away;
+        ASSERT_EQ(away.Count(), 2u);
+        QString text;
+        EXPECT_FALSE(player->PlayDVD(Path("DVD"), text)) << "no decoder takes the navigator's streams";
+        EXPECT_EQ(player->PlayerState(), psError);
+        EXPECT_FALSE(player->IsOpen());
+        EXPECT_FALSE(text.isEmpty());
+    }
+    states.clear();
+    ASSERT_TRUE(Open("DVD"));
+    EXPECT_EQ(states, std::vector<TPlayerState>({psRendering, psStop, psPause})) << "rendered at the second try";
+}
+
+TEST_F(DvdPlayerTest, ClosingAgainWhileClosingReturnsAtOnce)
+{
+    int stops = 0;
+    player->OnDVDPlaybackStopped = [&](vcl::TObject *) {
+        ++stops;
+        player->Clear();
+    };
+    ASSERT_TRUE(Open("DVD"));
+    player->Play();
+    ASSERT_TRUE(PumpUntil([&] { return buttons == 2; }));
+    player->CloseDvd();
+    EXPECT_EQ(player->PlayerState(), psClosed);
+    PumpUntil([&] { return stops > 0; }, 2000);
+    EXPECT_EQ(player->PlayerState(), psClosed);
 }
 
 class DvdBookmarkTest : public DvdPlayerTest {
