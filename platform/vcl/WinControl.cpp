@@ -1,5 +1,7 @@
 #include "WinControl.h"
 
+#include "Application.h"
+#include "Form.h"
 #include "Menus.h"
 #include "SysUtils.h"
 
@@ -290,14 +292,19 @@ bool TWinControl::IsKeyTarget(QWidget *watched) const
 
 bool TWinControl::DispatchShortCut(TShortCut shortCut)
 {
-    // The context menus of the control and its parents first, then the nearest form.
-    for (TControl *c = this; c; c = c->Parent()) {
+    // The context menus of the control and its parents first, then the nearest form, then
+    // the main form (whose actions also serve the program's other windows).
+    TWinControl *form = nullptr;
+    for (TControl *c = this; c && !form; c = c->Parent()) {
         if (TPopupMenu *menu = c->PopupMenu(); menu && menu->IsShortCut(shortCut))
             return true;
         if (auto *w = dynamic_cast<TWinControl *>(c); w && w->IsWindow())
-            return w->IsShortCut(shortCut);
+            form = w;
     }
-    return false;
+    if (form && form->IsShortCut(shortCut))
+        return true;
+    TWinControl *main = Application ? Application->MainForm() : nullptr;
+    return main && main != form && main->Enabled() && main->IsShortCut(shortCut);
 }
 
 bool TWinControl::HandleKey(QWidget *watched, QKeyEvent *event)

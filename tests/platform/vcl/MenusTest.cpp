@@ -2,6 +2,7 @@
 // bar's accelerators, a header's click that fills its menu, radio items, a shortcut two
 // actions share, a disabled action's shortcut.
 #include "vcl/ActnList.h"
+#include "vcl/Application.h"
 #include "vcl/Edit.h"
 #include "vcl/Form.h"
 #include "vcl/Menus.h"
@@ -401,4 +402,26 @@ TEST(Actions, LinkedItemShowsAndFollowsTheAction)
     full->Free();
     EXPECT_EQ(fullItem->Action(), nullptr);
     EXPECT_EQ(fullItem->Caption(), "Full screen");
+}
+
+TEST(Actions, TheMainFormsShortCutsServeTheProgramsOtherWindows)
+{
+    TForm main(nullptr);
+    auto *list = new TActionList(&main);
+    std::vector<std::string> log;
+    NewAction(list, "Play", TextToShortCut("Ctrl+P"), log);
+    auto *full = new TForm(&main);
+    auto *own = new TActionList(full);
+    NewAction(own, "Leave", TextToShortCut("Ctrl+F"), log);
+    Application->SetMainForm(&main);
+    ShowActive(*full);
+
+    QTest::keyClick(WindowOf(*full), Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(WindowOf(*full), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(log, (std::vector<std::string>{"Play", "Leave"}));
+    // A disabled main form takes no keys.
+    main.SetEnabled(false);
+    QTest::keyClick(WindowOf(*full), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(log.size(), 2u);
+    Application->SetMainForm(nullptr);
 }
