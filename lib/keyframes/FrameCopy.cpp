@@ -1,25 +1,24 @@
 // Copying the grabbed frame into a bitmap, and the blank-frame test.
 #include "keyframes/ThreadSafeGraph.h"
 
+#include "dshow/MediaType.h"
+
 #include <QImage>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The bitmap header inside a video format block, located by the block's kind.
-const BITMAPINFOHEADER *HeaderOf(const AM_MEDIA_TYPE &type)
+// The bitmap header of a video format block (VIDEOINFOHEADER or VIDEOINFOHEADER2); false
+// when the block is of another kind or too short to hold one.
+bool HeaderOf(const AM_MEDIA_TYPE &type, BITMAPINFOHEADER &header)
 {
-    std::size_t offset;
-    if (type.formattype.Data1 == 0xF72A76A0) // VIDEOINFOHEADER2
-        offset = 72;
-    else if (type.formattype.Data1 == 0x05589F80) // VIDEOINFOHEADER
-        offset = 48;
-    else
-        return nullptr;
-    if (!type.pbFormat || type.cbFormat < offset + sizeof(BITMAPINFOHEADER))
-        return nullptr;
-    return reinterpret_cast<const BITMAPINFOHEADER *>(type.pbFormat + offset);
+    const TMediaType copy(type);
+    const BITMAPINFOHEADER *found = copy.BitmapHeader();
+    if (!found)
+        return false;
+    header = *found;
+    return true;
 }
 
 // The picture of a 24- or 32-bit device-independent bitmap, top row first; null for
@@ -50,10 +49,10 @@ QImage PictureOf(const BITMAPINFOHEADER &header, const BYTE *pixels, std::size_t
 
 bool TThreadSafeGraph::IsPictureSizeAccepted(const AM_MEDIA_TYPE &type)
 {
-    const BITMAPINFOHEADER *header = HeaderOf(type);
-    if (!header)
+    BITMAPINFOHEADER header{};
+    if (!HeaderOf(type, header))
         return false;
-    const qint64 width = header->biWidth, height = std::abs(header->biHeight);
+    const qint64 width = header.biWidth, height = std::abs(header.biHeight);
     return width >= kMinPictureSide && height >= kMinPictureSide && width * height <= kMaxPicturePixels;
 }
 
@@ -61,10 +60,8 @@ bool TThreadSafeGraph::CopyFrame(const AM_MEDIA_TYPE &type, vcl::TBitmap *&Bitma
 {
     if (type.majortype != MEDIATYPE_Video || !FSampleGrabber)
         return false;
-    const BITMAPINFOHEADER *found = HeaderOf(type);
     BITMAPINFOHEADER header{};
-    if (found)
-        header = *found;
+    const bool found = HeaderOf(type, header);
     LONG size = 0;
     if (FAILED(FSampleGrabber->GetCurrentBuffer(&size, nullptr)) || size <= 0)
         return false;

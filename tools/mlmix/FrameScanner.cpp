@@ -1,13 +1,12 @@
 #include "FrameScanner.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 }
 
 #include "files/ReadableFile.h"
+#include "filters/ffmpeg/FFmpegPtr.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,23 +18,6 @@ extern "C" {
 namespace mlmix_index {
 
 namespace {
-
-struct FormatCloser {
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 
 constexpr AVRational kTime100ns{1, 10000000};
 // Damaged reads that make no progress before the rest of the file is given up.
@@ -139,7 +121,7 @@ private:
     mlmix::TIndex &FIndex;
     const std::int64_t FStart;
     std::int64_t FFrameDuration = 0;
-    FramePtr FFrame{av_frame_alloc()};
+    ff::FramePtr FFrame = ff::MakeFrame();
 };
 
 } // namespace
@@ -158,7 +140,7 @@ bool ScanRecording(const QString &path, mlmix::TFile &file, QString &error) {
         error = "cannot open " + path + ": " + ErrorText(rc);
         return false;
     }
-    FormatPtr format(raw);
+    ff::FormatContextPtr format(raw);
     rc = avformat_find_stream_info(format.get(), nullptr);
     if (rc < 0) {
         error = "cannot read the streams of " + path + ": " + ErrorText(rc);
@@ -172,8 +154,8 @@ bool ScanRecording(const QString &path, mlmix::TFile &file, QString &error) {
         return false;
     }
     AVStream *stream = format->streams[streamIndex];
-    CodecPtr codec(avcodec_alloc_context3(decoder));
-    PacketPtr packet(av_packet_alloc());
+    ff::CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    ff::PacketPtr packet = ff::MakePacket();
     if (!codec || !packet || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) {
         error = "out of memory";
         return false;
