@@ -33,6 +33,8 @@ HRESULT TAudioDecoder::OnInputConnected(const TMediaType &type)
         return VFW_E_TYPE_NOT_ACCEPTED;
     FRate = p->sample_rate;
     FChannels = p->ch_layout.nb_channels;
+    // The output keeps the connected type even when the stream's layout changes later.
+    FConverter.SetTarget(FRate, FChannels);
     return S_OK;
 }
 

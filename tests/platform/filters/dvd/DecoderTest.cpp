@@ -12,7 +12,12 @@
 #include "filters/StockFilters.h"
 #include "filters/dvd/DvdAudioDecoder.h"
 #include "filters/dvd/DvdVideoDecoder.h"
+#include "filters/ffmpeg/AudioConverter.h"
 #include "outside/OutsideClasses.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
 
 #include <gtest/gtest.h>
 
@@ -212,6 +217,32 @@ TEST_F(DecoderTest, DecoderListsFindTheDvdDecodersByExactType)
         }
         EXPECT_TRUE(listed);
     }
+}
+
+TEST_F(DecoderTest, AudioKeepsTheConnectedLayoutWhenAStreamHasMoreChannels)
+{
+    // A 5.1 AC-3 track after a stereo one: the output stays the stereo PCM agreed on.
+    ff::FramePtr frame = ff::MakeFrame();
+    frame->format = AV_SAMPLE_FMT_FLTP;
+    frame->sample_rate = 48000;
+    frame->nb_samples = 1536;
+    av_channel_layout_default(&frame->ch_layout, 6);
+    ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int c = 0; c < 6; ++c)
+        for (int i = 0; i < frame->nb_samples; ++i)
+            reinterpret_cast<float *>(frame->extended_data[c])[i] = c == 0 ? 0.5f : 0.0f; // front left only
+    ff::AudioConverter converter;
+    std::vector<uint8_t> pcm;
+    converter.SetTarget(48000, 2);
+    ASSERT_TRUE(converter.ToS16(frame.get(), pcm));
+    ASSERT_EQ(pcm.size(), std::size_t(1536) * 2 * 2);
+    const auto *samples = reinterpret_cast<const int16_t *>(pcm.data());
+    EXPECT_GT(samples[100 * 2], 4000); // left carries the front left
+    EXPECT_EQ(samples[100 * 2 + 1], 0); // right stays silent
+    converter.SetTarget(0, 0);
+    pcm.clear();
+    ASSERT_TRUE(converter.ToS16(frame.get(), pcm));
+    EXPECT_EQ(pcm.size(), std::size_t(1536) * 6 * 2); // without a target the frame's own layout
 }
 
 TEST_F(DecoderTest, OutsideMpeg2DecodersTakeTheNavigatorsVideo)
