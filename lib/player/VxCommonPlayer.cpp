@@ -91,6 +91,7 @@ void TVxCommonPlayer::BuildFullScreenForm()
 
 TVxCommonPlayer::~TVxCommonPlayer()
 {
+    FVMRBitmap.reset();
     RemoveAudioPostFilter();
     FScreenSaver.reset();
     if (FGraphRegister > 0) AddGraphToRot(FGraph.Get(), false, FGraphRegister);
@@ -116,6 +117,8 @@ bool TVxCommonPlayer::InitGraph()
         d.control.MinValue = d.min;
         if (!FColorsLoaded) d.control.Value = d.def;
     }
+    FVMRBitmap.reset();
+    if (FVideoMode == vmVMR9) FVMRBitmap = std::make_unique<TVxVMRBitmap>(this);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "com/Com.h"
+#include "controls/VxVMRBitmap.h"
 #include "dshow/Interfaces.h"
 #include "dshow/VideoInterfaces.h"
 #include "outside/AudioPreFilter.h"
@@ -112,7 +113,7 @@ using TOnAudioLevel = std::function<void(vcl::TObject *Sender, std::uint32_t Lef
 // Largest volume (hundredths of a decibel) the post filter's gain can realise.
 inline constexpr int kMaxPostVolume = 2400;
 
-class TVxCommonPlayer : public vcl::TWinControl {
+class TVxCommonPlayer : public vcl::TWinControl, public IVxVMRBitmapHost {
 public:
     // Initialises COM for the thread ("Could not initialise Com" when that fails), places
     // the player in its owner at (10, 10), 512 x 288, black, and builds the full-screen
@@ -223,7 +224,9 @@ public:
     IGraphBuilder *Graph() const { return FGraph.Get(); }
     const GUID &AudioRender() const { return FAudioRendererGuid; }
     void SetAudioRender(const GUID &Value);
-    IBaseFilter *VideoRenderer() const { return FVideoRenderer.Get(); }
+    IBaseFilter *VideoRenderer() const override { return FVideoRenderer.Get(); }
+    // The overlay bitmap of the VMR9; none with other renderers.
+    TVxVMRBitmap *VMRBitmap() const { return FVMRBitmap.get(); }
     IAudioPreFilter *AudioPostInterface() const { return FAudioPostInterface.Get(); }
     void SetAudioPostInterface(IAudioPreFilter *Value) { FAudioPostInterface = Value; }
     TVideoMode VideoMode() const { return FVideoMode; }
@@ -310,6 +313,7 @@ protected:
     vcl::TForm *FFullScreenControl = nullptr;
     bool FFullScreenMode = false;
     vcl::TPanel *FFullScreenTCPanel = nullptr;
+    std::unique_ptr<TVxVMRBitmap> FVMRBitmap;
     bool FGraphReady = false;
     vcl::TColor FColorKey = vcl::clBlack;
     ComPtr<IBaseFilter> FAudioDec, FVideoDec, FVideoRenderer, FAudioRenderer, FDeMux;

@@ -226,6 +226,23 @@ TEST_F(PlayerGraphTest, ColourControlsOutsideTheVmr9ChangeNothing)
     EXPECT_FALSE(player->GetColorParamSettings());
 }
 
+TEST_F(PlayerGraphTest, TheOverlayBitmapExistsOnlyWithTheVmr9)
+{
+    TTestPlayer *mixing7 = PlayerShowing(CLSID_VideoMixingRenderer);
+    EXPECT_EQ(mixing7->VMRBitmap(), nullptr);
+    TTestPlayer *player = PlayerShowing(CLSID_VideoMixingRenderer9);
+    TVxVMRBitmap *overlay = player->VMRBitmap();
+    ASSERT_NE(overlay, nullptr);
+    overlay->LoadEmptyBitmap(64, 32, vcl::pf32bit, vcl::clRed);
+    overlay->DrawTo(0.1f, 0.1f, 0.4f, 0.3f, 0.5f, false);
+    ComPtr<IVMRMixerBitmap9> mixer;
+    ASSERT_TRUE(SUCCEEDED(player->VideoRenderer()->QueryInterface(IID_PPV_ARGS(&mixer))));
+    VMR9AlphaBitmap shown{};
+    ASSERT_EQ(mixer->GetAlphaBitmapParameters(&shown), S_OK);
+    EXPECT_FLOAT_EQ(shown.fAlpha, 0.5f);
+    EXPECT_FLOAT_EQ(shown.rDest.right, 0.4f);
+}
+
 TEST_F(PlayerGraphTest, PropertyPagesOpenForFiltersThatNameThem)
 {
     TFrameProbe frames;
