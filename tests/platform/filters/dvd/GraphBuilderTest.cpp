@@ -6,6 +6,8 @@
 #include "com/ClassRegistry.h"
 #include "dshow/Events.h"
 
+#include <QCoreApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace dvdfixtures;
@@ -16,6 +18,13 @@ class GraphBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(Folder().isEmpty()); }
     com::TComInitializer FCom;
+};
+
+// The player's window, as the video renderer is given it.
+class TOwner final : public QWidget, public IWindowTarget {
+public:
+    void PostNotification(LONG, LONG_PTR) override {}
+    QWidget *Widget() override { return this; }
 };
 
 int FilterCount(IGraphBuilder *graph)
@@ -64,11 +73,26 @@ TEST_F(GraphBuilderTest, RendersEveryStreamOfAVolumeAndPlaysIt)
     g.Info = info;
     g.Media = graph.As<IMediaControl>();
     g.Events = graph.As<IMediaEventEx>();
+    TOwner owner;
+    owner.resize(400, 300);
+    owner.show();
+    ASSERT_EQ(window->put_Owner(&owner), S_OK);
+    // The picture shown at half its size: window points map onto it through the renderer.
+    ASSERT_EQ(window->SetWindowPosition(0, 0, 360, 288), S_OK);
     ASSERT_EQ(g.Media->Run(), S_OK);
     ULONG buttons = 0, current = 0;
-    ASSERT_TRUE(g.WaitUntil([&] { return info->GetCurrentButton(&buttons, &current) == S_OK && buttons == 2; }));
-    ASSERT_EQ(control->SelectAndActivateButton(2), S_OK);
-    ASSERT_TRUE(g.WaitUntil([&] { return g.Domain() == DVD_DOMAIN_Title && g.Seconds() >= 1; }));
+    ASSERT_TRUE(g.WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return info->GetCurrentButton(&buttons, &current) == S_OK && buttons == 2;
+    }));
+    // (250, 75) in the window is (500, 150) in the picture: inside the second button.
+    ASSERT_EQ(control->ActivateAtPosition(POINT{250, 75}), S_OK);
+    ASSERT_TRUE(g.WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return g.Domain() == DVD_DOMAIN_Title && g.Location().TitleNum == 2 && g.Seconds() >= 1;
+    }));
+    g.Media->Stop();
+    window->put_Owner(nullptr);
 }
 
 } // namespace
