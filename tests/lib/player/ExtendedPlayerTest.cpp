@@ -9,6 +9,9 @@
 #include "dshow/VideoInterfaces.h"
 #include "filters/AudioDecoder.h"
 #include "filters/VideoDecoder.h"
+#include "graph/mpgConfInt.h"
+#include "outside/OutsideClasses.h"
+#include "vcl/SysUtils.h"
 #include "vcl/Form.h"
 
 #include <QCoreApplication>
@@ -94,6 +97,30 @@ TEST_F(ExtendedPlayerTest, ReplacingTheVideoDecoderWhilePlayingBringsThePictureB
     EXPECT_EQ(state, State_Running) << "the graph runs again";
     EXPECT_GT(FramesDrawnAfter(player->VideoRenderer(), 0), 0) << "the new decoder feeds the renderer";
     player->Stop();
+}
+
+TEST_F(ExtendedPlayerTest, HalfResolutionGoesThroughTheConfigurationLibrary)
+{
+    TTestPlayer *player = NewPlayer();
+    ASSERT_TRUE(player->Open(fixtures::Path("mpeg2.mpg"), CLSID_VideoRenderer));
+    // With the stock decoder the flag is only stored; a decoder that has the setting gets
+    // it as it goes into the graph, before it connects.
+    player->SetHalfResolution(true);
+    EXPECT_TRUE(player->HalfResolution());
+    {
+        TBuiltInConfigLibrary library;
+        player->SetVideoDecoder(CLSID_MpegVideoDecoder);
+        EXPECT_EQ(player->VideoDecoder(), CLSID_MpegVideoDecoder);
+    }
+    // Without the library a decoder with the setting is refused.
+    try {
+        player->SetVideoDecoder(CLSID_IEM2VD);
+        ADD_FAILURE() << "accepted without the configuration library";
+    } catch (const vcl::Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Could not set resolution"));
+    }
+    EXPECT_EQ(player->VideoDecoder(), CLSID_MpegVideoDecoder) << "not updated after the refusal";
+    EXPECT_NE(player->VideoDec(), nullptr) << "the new decoder stays in the graph";
 }
 
 } // namespace
