@@ -75,6 +75,22 @@ TEST_F(PlayerStateTest, MovingBetweenLoadedStatesRaisesNoLoadOrCloseHooks)
     EXPECT_EQ(log, QStringList({"change 5", "update 5"}));
 }
 
+TEST_F(PlayerStateTest, TheScreenSaverIsHeldOffOnlyWhilePlaying)
+{
+    struct Step {
+        TPlayerState state;
+        bool prevent, held;
+    };
+    const Step steps[] = {{psPause, true, false}, {psPlay, true, true},  {psFF, true, true},
+                          {psFF, false, false},   {psPlay, false, false}, {psRootMenu, true, true},
+                          {psStop, true, false}};
+    for (const Step &s : steps) {
+        player->SetPreventSreenSaver(s.prevent);
+        player->SetPlayerState(s.state);
+        EXPECT_EQ(player->ScreenSaverHeld(), s.held) << s.state << " " << s.prevent;
+    }
+}
+
 TEST_F(PlayerStateTest, DiagnosticTextsStopWhileThePlayerIsDestroyed)
 {
     QStringList texts;
