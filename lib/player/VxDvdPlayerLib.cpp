@@ -146,7 +146,14 @@ bool TVxDvdPlayer::RenderNavigatorPins()
         } catch (...) {
         }
     }
-    if (FAudioPostProcess) InsertAudioPostFilter();
+    if (FAudioPostProcess) {
+        // The flag alone puts no filter in: create it now, so volumes above full level work.
+        if (!FAudioPostFilter) {
+            FAudioPostProcess = false;
+            TVxCommonPlayerEx::SetAudioPostProcess(true);
+        }
+        InsertAudioPostFilter();
+    }
     return rendered;
 }
 

@@ -7,6 +7,7 @@
 
 #include "com/ClassRegistry.h"
 #include "com/FilterRegistry.h"
+#include "dshow/GraphUtil.h"
 #include "filters/dvd/DvdAudioDecoder.h"
 #include "filters/dvd/DvdVideoDecoder.h"
 #include "vcl/Dialogs.h"
@@ -283,6 +284,24 @@ TEST_F(DvdPlayerTest, ClosingAgainWhileClosingReturnsAtOnce)
     EXPECT_EQ(player->PlayerState(), psClosed);
     PumpUntil([&] { return stops > 0; }, 2000);
     EXPECT_EQ(player->PlayerState(), psClosed);
+}
+
+TEST_F(DvdPlayerTest, PostProcessingPutsThePostFilterBeforeTheAudioRenderer)
+{
+    player->SetAudioPostProcess(true);
+    ASSERT_TRUE(Open("DVD"));
+    IAudioPreFilter *post = player->AudioPostInterface();
+    ASSERT_NE(post, nullptr);
+    ComPtr<IBaseFilter> renderer;
+    ASSERT_EQ(player->Graph()->FindFilterByName(u"my audio renderer", &renderer), S_OK);
+    const ComPtr<IBaseFilter> feeding = FilterOf(PeerOf(PinsOf(renderer.Get(), PINDIR_INPUT).front().Get()).Get());
+    ComPtr<IAudioPreFilter> feedingPost;
+    EXPECT_TRUE(feeding && SUCCEEDED(feeding.As(&feedingPost))) << "the post filter feeds the renderer";
+    player->SetVolumeAbs(2400);
+    int left = 0, right = 0;
+    post->GetGain(&left, &right);
+    EXPECT_EQ(left, 65535);
+    EXPECT_EQ(right, 65535);
 }
 
 class DvdBookmarkTest : public DvdPlayerTest {
