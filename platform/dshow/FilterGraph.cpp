@@ -273,8 +273,6 @@ HRESULT TFilterGraph::Run()
         if (FAILED(hr))
             return hr;
     }
-    // A little head room so the first samples are not already late.
-    constexpr REFERENCE_TIME kStartLatency = 10 * 10000;
     FRunStart = ClockTime() + kStartLatency - FPausedStreamTime;
     const HRESULT hr = ChangeState(State_Running, FRunStart);
     if (FAILED(hr)) {

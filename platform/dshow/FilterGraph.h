@@ -100,6 +100,14 @@ private:
     std::vector<ComPtr<IMediaSeeking>> SeekingPins() REQUIRES(FLock);
     HRESULT ToMediaTime(LONGLONG value, const GUID &format, LONGLONG *mediaTime) REQUIRES(FLock);
     HRESULT FromMediaTime(LONGLONG mediaTime, LONGLONG *value) REQUIRES(FLock);
+    // The media time a seek goes to (relative to the current position, in the graph's
+    // format), never before 0.
+    HRESULT SeekTarget(LONGLONG requested, DWORD mode, LONGLONG *target) REQUIRES(FLock);
+    // Positions one stream source in media time: at `target` when given, and its stop.
+    HRESULT PositionSource(IMediaSeeking *pin, const LONGLONG *target, const LONGLONG *stop, DWORD stopFlags)
+        REQUIRES(FLock);
+    // Head room when running starts, so the first samples are not already late.
+    static constexpr REFERENCE_TIME kStartLatency = 10 * 10000;
 
     HRESULT ConnectThrough(IPin *output, IPin *input, int depth) REQUIRES(FLock);
     // Connects `output` to an unconnected input of `filter` and one of the filter's outputs

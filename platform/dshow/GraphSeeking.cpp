@@ -197,29 +197,55 @@ HRESULT TFilterGraph::ConvertTimeFormat(LONGLONG *target, const GUID *targetForm
     return pins.front()->ConvertTimeFormat(target, &to, source, &from);
 }
 
+HRESULT TFilterGraph::SeekTarget(LONGLONG requested, DWORD mode, LONGLONG *target)
+{
+    if (mode == AM_SEEKING_RelativePositioning) {
+        LONGLONG now = 0;
+        GetCurrentPosition(&now);
+        requested += now;
+    }
+    const HRESULT hr = ToMediaTime(requested, FTimeFormat, target);
+    if (SUCCEEDED(hr) && *target < 0)
+        *target = 0;
+    return hr;
+}
+
+HRESULT TFilterGraph::PositionSource(IMediaSeeking *pin, const LONGLONG *target, const LONGLONG *stop, DWORD stopFlags)
+{
+    LONGLONG pinCurrent = target ? *target : 0;
+    LONGLONG pinStop = stop ? *stop : 0;
+    // Sources take media time here, whatever the graph's format.
+    const GUID mediaTime = TIME_FORMAT_MEDIA_TIME;
+    GUID pinFormat;
+    pin->GetTimeFormat(&pinFormat);
+    if (pinFormat != mediaTime)
+        pin->SetTimeFormat(&mediaTime);
+    if ((stopFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning && stop)
+        ToMediaTime(*stop, FTimeFormat, &pinStop);
+    const HRESULT hr = pin->SetPositions(target ? &pinCurrent : nullptr, target ? AM_SEEKING_AbsolutePositioning : 0,
+                                         stop ? &pinStop : nullptr,
+                                         stop ? (stopFlags & ~AM_SEEKING_RelativePositioning) : 0);
+    if (pinFormat != mediaTime)
+        pin->SetTimeFormat(&pinFormat);
+    return hr;
+}
+
 HRESULT TFilterGraph::SetPositions(LONGLONG *current, DWORD currentFlags, LONGLONG *stop, DWORD stopFlags)
 {
     TLockGuard lock(FLock);
     const DWORD currentMode = currentFlags & AM_SEEKING_PositioningBitsMask;
-    if (currentMode != AM_SEEKING_NoPositioning && !current)
+    const bool seeks = currentMode != AM_SEEKING_NoPositioning;
+    if (seeks && !current)
         return E_POINTER;
     const auto pins = SeekingPins();
     if (pins.empty())
         return E_NOTIMPL;
 
     LONGLONG target = 0;
-    if (currentMode != AM_SEEKING_NoPositioning) {
-        LONGLONG requested = *current;
-        if (currentMode == AM_SEEKING_RelativePositioning) {
-            LONGLONG now = 0;
-            GetCurrentPosition(&now);
-            requested += now;
-        }
-        HRESULT hr = ToMediaTime(requested, FTimeFormat, &target);
+    if (seeks) {
+        const HRESULT hr = SeekTarget(*current, currentMode, &target);
         if (FAILED(hr))
             return hr;
-        if (target < 0)
-            target = 0;
     }
 
     // Running graphs pause around the seek so the new segment starts at stream time 0.
@@ -230,27 +256,10 @@ HRESULT TFilterGraph::SetPositions(LONGLONG *current, DWORD currentFlags, LONGLO
         FState = State_Paused;
     }
     HRESULT result = S_OK;
-    for (const auto &pin : pins) {
-        LONGLONG pinCurrent = currentMode != AM_SEEKING_NoPositioning ? target : 0;
-        LONGLONG pinStop = stop ? *stop : 0;
-        // Sources take media time here, whatever the graph's format.
-        const GUID mediaTime = TIME_FORMAT_MEDIA_TIME;
-        GUID pinFormat;
-        pin->GetTimeFormat(&pinFormat);
-        if (pinFormat != mediaTime)
-            pin->SetTimeFormat(&mediaTime);
-        if ((stopFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning && stop)
-            ToMediaTime(*stop, FTimeFormat, &pinStop);
-        const HRESULT hr = pin->SetPositions(currentMode != AM_SEEKING_NoPositioning ? &pinCurrent : nullptr,
-                                             currentMode != AM_SEEKING_NoPositioning ? AM_SEEKING_AbsolutePositioning : 0,
-                                             stop ? &pinStop : nullptr,
-                                             stop ? (stopFlags & ~AM_SEEKING_RelativePositioning) : 0);
-        if (pinFormat != mediaTime)
-            pin->SetTimeFormat(&pinFormat);
-        if (FAILED(hr))
+    for (const auto &pin : pins)
+        if (const HRESULT hr = PositionSource(pin.Get(), seeks ? &target : nullptr, stop, stopFlags); FAILED(hr))
             result = hr;
-    }
-    if (currentMode != AM_SEEKING_NoPositioning && SUCCEEDED(result)) {
+    if (seeks && SUCCEEDED(result)) {
         FStartPosition = target;
         FPausedStreamTime = 0;
         FCompleted = 0;
@@ -259,7 +268,6 @@ HRESULT TFilterGraph::SetPositions(LONGLONG *current, DWORD currentFlags, LONGLO
     if (stop && (stopFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning)
         FStopPosition = *stop;
     if (wasRunning) {
-        constexpr REFERENCE_TIME kStartLatency = 10 * 10000;
         FRunStart = ClockTime() + kStartLatency - FPausedStreamTime;
         ChangeState(State_Running, FRunStart);
         FState = State_Running;
