@@ -44,6 +44,13 @@ void TStreamFramer::Parse(const std::uint8_t *data, int size, std::int64_t pts, 
     if (!FParser || !FContext)
         return;
     const bool draining = size == 0;
+    if (!draining) {
+        // The parsers read up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the end of their
+        // input, and a payload may end where the pack (or readable memory) ends.
+        FInput.assign(data, data + size);
+        FInput.resize(FInput.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        data = FInput.data();
+    }
     do {
         std::uint8_t *out = nullptr;
         int outSize = 0;

@@ -40,6 +40,7 @@ private:
     TFramerKind FKind;
     AVCodecParserContext *FParser = nullptr;
     ff::CodecContextPtr FContext;
+    std::vector<std::uint8_t> FInput; // the payload being parsed, with zeroed padding after it
     TStreamUnit FPending; // the subpicture unit being gathered
     std::size_t FPendingSize = 0;
 };
