@@ -141,6 +141,7 @@ private:
     HRESULT StartRate(double rate, DWORD flags, IDvdCmd **command);
     HRESULT ApplyState(const TDvdStateData &state, bool &moves); // REQUIRES FNavLock
     void Restart();                               // REQUIRES FNavLock
+    int ShownChapter() const;                     // REQUIRES FNavLock
     // A point in the video window's client area as a point of the picture.
     POINT PicturePoint(POINT window);
     TMediaType AudioType(int physical);           // REQUIRES FNavLock

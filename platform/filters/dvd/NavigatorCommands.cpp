@@ -137,6 +137,13 @@ void TDvdNavigator::EndPendingCommands(HRESULT result)
     FEndingEvents.clear();
 }
 
+int TDvdNavigator::ShownChapter() const
+{
+    // Chapter steps go from the chapter on screen; the reading runs up to two seconds ahead.
+    const int shown = FShownChapter;
+    return FShownTitleTime >= 0 && shown > 0 ? shown : FChapter;
+}
+
 HRESULT TDvdNavigator::CheckUop(ULONG flag)
 {
     return (ReadUops() & flag) ? VFW_E_DVD_OPERATION_INHIBITED : S_OK;
@@ -199,7 +206,9 @@ HRESULT TDvdNavigator::StartRate(double rate, DWORD flags, IDvdCmd **command)
                 FinishFramers();
                 FResync = true; // the first fast picture is stamped at the present moment
                 FTrickFrameDone = false;
-                dvdnav_time_search(FVolume->Nav(), static_cast<uint64_t>(std::max<std::int64_t>(0, FTitleTime)));
+                // From what is on screen, not from what was read ahead of it.
+                const std::int64_t shown = FShownTitleTime;
+                dvdnav_time_search(FVolume->Nav(), static_cast<uint64_t>(std::max<std::int64_t>(0, shown >= 0 ? shown : FTitleTime)));
             }
             Post(EC_DVD_PLAYBACK_RATE_CHANGE, static_cast<LONG_PTR>(std::lround(rate * 10000)));
             moves = true;
@@ -230,9 +239,10 @@ HRESULT TDvdNavigator::PlayNextChapter(DWORD flags, IDvdCmd **command)
             int32_t parts = 0;
             if (dvdnav_get_number_of_parts(FVolume->Nav(), FTitle, &parts) == DVDNAV_STATUS_OK)
                 chapters = static_cast<ULONG>(parts);
-            if (FChapter >= static_cast<int>(chapters))
+            const int chapter = ShownChapter();
+            if (chapter >= static_cast<int>(chapters))
                 return E_FAIL; // the last chapter has no next one
-            if (dvdnav_part_play(FVolume->Nav(), FTitle, FChapter + 1) != DVDNAV_STATUS_OK)
+            if (dvdnav_part_play(FVolume->Nav(), FTitle, chapter + 1) != DVDNAV_STATUS_OK)
                 return E_FAIL;
             moves = true;
             return S_OK;
@@ -249,7 +259,7 @@ HRESULT TDvdNavigator::PlayPrevChapter(DWORD flags, IDvdCmd **command)
             if (FAILED(CheckUop(UOP_FLAG_PlayPrev_Or_Replay_Chapter)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
             // The first chapter replays itself.
-            if (dvdnav_part_play(FVolume->Nav(), FTitle, std::max(1, FChapter - 1)) != DVDNAV_STATUS_OK)
+            if (dvdnav_part_play(FVolume->Nav(), FTitle, std::max(1, ShownChapter() - 1)) != DVDNAV_STATUS_OK)
                 return E_FAIL;
             moves = true;
             return S_OK;

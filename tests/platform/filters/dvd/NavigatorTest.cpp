@@ -246,6 +246,11 @@ TEST_F(NavigatorTest, ChaptersStepForwardAndBack)
     ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayChapterInTitle(1, 3, DVD_CMD_FLAG_Flush, c); }), S_OK);
     ASSERT_TRUE(g.WaitUntil([&] { return g.Location().ChapterNum == 3; }));
     EXPECT_EQ(g.Control->PlayChapterInTitle(1, 9, 0, nullptr), E_INVALIDARG);
+    // Late in chapter 2 the reading is already in chapter 3: the step goes from what is shown.
+    ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayChapterInTitle(1, 2, DVD_CMD_FLAG_Flush, c); }), S_OK);
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Location().ChapterNum == 2 && g.Seconds() >= 6.5; }));
+    ASSERT_EQ(WaitCommand([&](IDvdCmd **c) { return g.Control->PlayNextChapter(DVD_CMD_FLAG_Flush, c); }), S_OK);
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Location().ChapterNum == 3 && g.Seconds() >= 8; }));
 }
 
 TEST_F(NavigatorTest, RefusesWhatTheDomainOrTheDiscForbids)
