@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <climits>
 #include <optional>
 #include <semaphore>
@@ -81,7 +82,20 @@ public:
     void SetCopyDelayMs(int Value) { FCopyDelayMs = Value; }
 
 private:
+    struct TMediaTypeDeleter {
+        void operator()(AM_MEDIA_TYPE *type) const;
+    };
+    using TMediaTypePtr = std::unique_ptr<AM_MEDIA_TYPE, TMediaTypeDeleter>;
+
+    // Builds source -> splitter -> decoder -> grabber -> null renderer; each step false
+    // (or no pin) when the graph cannot be made.
     bool BuildGraph();
+    // The file source with the file loaded: its output pin, and the type it offers.
+    ComPtr<IPin> AddSource(TMediaTypePtr &sourceType);
+    // The sample grabber asking for RGB32 and the null renderer: the grabber's input pin.
+    ComPtr<IPin> AddGrabber(ComPtr<IBaseFilter> &grabber);
+    // Renders the grabber's output, chooses the time format and reports the build.
+    bool FinishBuild(IBaseFilter *grabber);
     bool ConnectFilters(IPin *source, IPin *grabberInput);
     void ConnectIndexer();
     // Drops the filters and the graph (a failed build, and the first step of the tear-down).

@@ -18,11 +18,6 @@
 
 namespace {
 
-struct TMediaTypeDeleter {
-    void operator()(AM_MEDIA_TYPE *type) const { DeleteMediaType(type); }
-};
-using TMediaTypePtr = std::unique_ptr<AM_MEDIA_TYPE, TMediaTypeDeleter>;
-
 bool Added(IGraphBuilder *graph, IBaseFilter *filter, const char16_t *name)
 {
     return filter && SUCCEEDED(graph->AddFilter(filter, name));
@@ -42,6 +37,8 @@ QString ExtensionOf(const QString &file)
 
 } // namespace
 
+void TThreadSafeGraph::TMediaTypeDeleter::operator()(AM_MEDIA_TYPE *type) const { DeleteMediaType(type); }
+
 bool TThreadSafeGraph::BuildGraph()
 {
     try {
@@ -52,52 +49,14 @@ bool TThreadSafeGraph::BuildGraph()
             AddGraphToRot(FGraph.Get(), true, FGraphID);
             FPublished = true;
         }
-
-        ComPtr<IBaseFilter> source = CreateFilter(CLSID_FileSourceFilter, QStringLiteral("Source Filter"));
-        if (!Added(FGraph.Get(), source.Get(), u"Source Filter"))
-            return false;
-        if (ComPtr<IFileSourceFilter> loader = source.As<IFileSourceFilter>()) {
-            const std::u16string name = FFilename.toStdU16String();
-            loader->Load(name.c_str(), nullptr);
-        }
-        ComPtr<IPin> sourcePin = FindPin(source.Get(), PINDIR_OUTPUT, MEDIATYPE_Stream);
-        if (!sourcePin)
-            sourcePin = FindPin(source.Get(), PINDIR_OUTPUT, MEDIATYPE_Video);
+        TMediaTypePtr sourceType;
+        const ComPtr<IPin> sourcePin = AddSource(sourceType);
         if (!sourcePin)
             return false;
-
-        bool wantIndex = false;
-        PAMMediaType pinType = nullptr;
-        FGraphType = GetGraphType(sourcePin.Get(), wantIndex, pinType);
-        TMediaTypePtr sourceType(pinType);
-        if (FGraphType == gtNone) {
-            AM_MEDIA_TYPE blank{};
-            sourceType.reset(CreateMediaType(&blank));
-            if (!sourceType)
-                return false;
-            sourceType->majortype = MEDIATYPE_Stream;
-            sourceType->subtype = GUID_NULL;
-            FGraphType = GetGraphTypeFromExtension(ExtensionOf(FFilename), true, sourceType.get(), wantIndex);
-        }
-
         ComPtr<IBaseFilter> grabber;
-        if (FAILED(CoCreateInstance(CLSID_SampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&grabber))) ||
-            FAILED(grabber.As(&FSampleGrabber)) || !Added(FGraph.Get(), grabber.Get(), u"Sample Grabber"))
-            return false;
-        ComPtr<IBaseFilter> renderer = FOwner->CreateFilter(CLSID_NullRenderer, QStringLiteral("Nill renderer"));
-        if (!Added(FGraph.Get(), renderer.Get(), u"Nill renderer"))
-            return false;
-        ComPtr<IPin> grabberIn = FindPin(grabber.Get(), PINDIR_INPUT, NIL_GUID);
+        const ComPtr<IPin> grabberIn = AddGrabber(grabber);
         if (!grabberIn)
             return false;
-        FSampleGrabber->SetBufferSamples(TRUE);
-        FSampleGrabberCB = MakeComObject<TSampleGrabberCB>(FOwner, this);
-        FSampleGrabber->SetCallback(FSampleGrabberCB.Get(), 1);
-        AM_MEDIA_TYPE wanted{};
-        wanted.majortype = MEDIATYPE_Video;
-        wanted.subtype = MEDIASUBTYPE_RGB32;
-        FSampleGrabber->SetMediaType(&wanted);
-
         TIxReaderType ixReader = irNone;
         if (!AddVideoDecoderFilters(sourceType->majortype, sourceType->subtype, FOwner->HalfResolution(), FDemux,
                                     FDecoder, ixReader, FOwner->VideoCache(), FOwner->AudioCache(), FMpegCodecSet))
@@ -106,27 +65,84 @@ bool TThreadSafeGraph::BuildGraph()
             return false;
         if (!ConnectFilters(sourcePin.Get(), grabberIn.Get()))
             return false;
-
-        if (FAILED(FGraph->Render(FindPin(grabber.Get(), PINDIR_OUTPUT, NIL_GUID).Get()))) {
-            if (FOwner->OnGraphBuildFailed)
-                FOwner->OnGraphBuildFailed(FOwner);
-            return false;
-        }
-        if (FOwner->TimeFormat() == tfFrames) {
-            if (ComPtr<IMediaSeeking> seeking = FGraph.As<IMediaSeeking>()) {
-                seeking->SetTimeFormat(&TIME_FORMAT_FRAME);
-                GUID format = GUID_NULL;
-                seeking->GetTimeFormat(&format);
-                FApplyFrameFormat = format == TIME_FORMAT_FRAME;
-            }
-        }
-        if (FOwner->OnGraphBuilt)
-            FOwner->OnGraphBuilt(FOwner);
-        return true;
+        return FinishBuild(grabber.Get());
     } catch (...) {
         FOwner->DebugText(QStringLiteral("Exception while building the graph of ") + FFilename);
         return false;
     }
+}
+
+ComPtr<IPin> TThreadSafeGraph::AddSource(TMediaTypePtr &sourceType)
+{
+    ComPtr<IBaseFilter> source = CreateFilter(CLSID_FileSourceFilter, QStringLiteral("Source Filter"));
+    if (!Added(FGraph.Get(), source.Get(), u"Source Filter"))
+        return nullptr;
+    if (ComPtr<IFileSourceFilter> loader = source.As<IFileSourceFilter>()) {
+        const std::u16string name = FFilename.toStdU16String();
+        loader->Load(name.c_str(), nullptr);
+    }
+    ComPtr<IPin> sourcePin = FindPin(source.Get(), PINDIR_OUTPUT, MEDIATYPE_Stream);
+    if (!sourcePin)
+        sourcePin = FindPin(source.Get(), PINDIR_OUTPUT, MEDIATYPE_Video);
+    if (!sourcePin)
+        return nullptr;
+
+    bool wantIndex = false;
+    PAMMediaType pinType = nullptr;
+    FGraphType = GetGraphType(sourcePin.Get(), wantIndex, pinType);
+    sourceType.reset(pinType);
+    if (FGraphType == gtNone) {
+        // A source of no known type is typed by the file's extension.
+        AM_MEDIA_TYPE blank{};
+        sourceType.reset(CreateMediaType(&blank));
+        if (!sourceType)
+            return nullptr;
+        sourceType->majortype = MEDIATYPE_Stream;
+        sourceType->subtype = GUID_NULL;
+        FGraphType = GetGraphTypeFromExtension(ExtensionOf(FFilename), true, sourceType.get(), wantIndex);
+    }
+    return sourcePin;
+}
+
+ComPtr<IPin> TThreadSafeGraph::AddGrabber(ComPtr<IBaseFilter> &grabber)
+{
+    if (FAILED(CoCreateInstance(CLSID_SampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&grabber))) ||
+        FAILED(grabber.As(&FSampleGrabber)) || !Added(FGraph.Get(), grabber.Get(), u"Sample Grabber"))
+        return nullptr;
+    ComPtr<IBaseFilter> renderer = FOwner->CreateFilter(CLSID_NullRenderer, QStringLiteral("Nill renderer"));
+    if (!Added(FGraph.Get(), renderer.Get(), u"Nill renderer"))
+        return nullptr;
+    ComPtr<IPin> grabberIn = FindPin(grabber.Get(), PINDIR_INPUT, NIL_GUID);
+    if (!grabberIn)
+        return nullptr;
+    FSampleGrabber->SetBufferSamples(TRUE);
+    FSampleGrabberCB = MakeComObject<TSampleGrabberCB>(FOwner, this);
+    FSampleGrabber->SetCallback(FSampleGrabberCB.Get(), 1);
+    AM_MEDIA_TYPE wanted{};
+    wanted.majortype = MEDIATYPE_Video;
+    wanted.subtype = MEDIASUBTYPE_RGB32;
+    FSampleGrabber->SetMediaType(&wanted);
+    return grabberIn;
+}
+
+bool TThreadSafeGraph::FinishBuild(IBaseFilter *grabber)
+{
+    if (FAILED(FGraph->Render(FindPin(grabber, PINDIR_OUTPUT, NIL_GUID).Get()))) {
+        if (FOwner->OnGraphBuildFailed)
+            FOwner->OnGraphBuildFailed(FOwner);
+        return false;
+    }
+    if (FOwner->TimeFormat() == tfFrames) {
+        if (ComPtr<IMediaSeeking> seeking = FGraph.As<IMediaSeeking>()) {
+            seeking->SetTimeFormat(&TIME_FORMAT_FRAME);
+            GUID format = GUID_NULL;
+            seeking->GetTimeFormat(&format);
+            FApplyFrameFormat = format == TIME_FORMAT_FRAME;
+        }
+    }
+    if (FOwner->OnGraphBuilt)
+        FOwner->OnGraphBuilt(FOwner);
+    return true;
 }
 
 bool TThreadSafeGraph::ConnectFilters(IPin *source, IPin *grabberIn)
