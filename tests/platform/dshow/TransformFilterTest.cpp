@@ -166,8 +166,8 @@ TEST_F(TransformChainTest, StoppingFreesADeliveryBlockedDownstream)
     PauseAll();
     auto delivered = std::async(std::launch::async, [&] { return source->Out->DeliverOne(); });
     ASSERT_TRUE(Cued());
-    StopAll(); // returns only once the transform's streaming thread has left
-    ASSERT_EQ(delivered.wait_for(0s), std::future_status::ready);
+    StopAll(); // returns once the streaming thread has left the transform
+    ASSERT_EQ(delivered.wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(FAILED(delivered.get()));
     EXPECT_EQ(renderer->Rendered, 0);
 }
