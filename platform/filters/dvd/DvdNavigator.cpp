@@ -148,6 +148,7 @@ bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
     FVolume = std::move(volume);
     FDomain = DVD_DOMAIN_FirstPlay;
     FStopped = false;
+    FEjected = false;
     FInStill = false;
     FTitle = FChapter = FTitleSet = 0;
     FButtons = FButton = 0;
@@ -246,6 +247,9 @@ void TDvdNavigator::NavigationLoop()
                 FWake.wait_for(lock, std::chrono::milliseconds(20));
                 continue;
             }
+            // The still's end may jump into another title set.
+            if (!VolumeReadable())
+                continue;
             dvdnav_still_skip(FVolume->Nav());
             FInStill = false;
             FResync = true;
@@ -278,15 +282,49 @@ void TDvdNavigator::ReadBlock()
     int32_t event = 0, length = 0;
     if (dvdnav_get_next_block(FVolume->Nav(), buffer, &event, &length) != DVDNAV_STATUS_OK) {
         Post(EC_DVD_WARNING, DVD_WARNING_Read);
+        if (!VolumeReadable())
+            return;
         if (++FReadFailures >= kMaxReadFailures) {
             // The disc cannot be read on: end as the disc's own end would.
             Post(EC_DVD_ERROR, DVD_ERROR_Unexpected);
-            HandleEvent(DVDNAV_STOP, buffer, 0);
+            StopMachine(S_OK);
         }
         return;
     }
     FReadFailures = 0;
     HandleEvent(event, buffer, length);
+    // The next read may run the disc's commands at a cell's end, which can open another
+    // title set's files; whether they are still there is known before that read.
+    if (event == DVDNAV_NAV_PACKET || event == DVDNAV_CELL_CHANGE || event == DVDNAV_VTS_CHANGE)
+        VolumeReadable();
+}
+
+bool TDvdNavigator::VolumeReadable()
+{
+    if (FEjected)
+        return false;
+    if (FVolume->Readable())
+        return true;
+    FEjected = true;
+    Post(EC_DVD_DISC_EJECTED, 0);
+    if (!FStopped)
+        StopMachine(VFW_E_DVD_CMD_CANCELLED);
+    return false;
+}
+
+void TDvdNavigator::StopMachine(HRESULT pending)
+{
+    FStopped = true;
+    FinishFramers();
+    if (FDomain != DVD_DOMAIN_Stop) {
+        FDomain = DVD_DOMAIN_Stop;
+        Post(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop);
+    }
+    Post(EC_DVD_PLAYBACK_STOPPED, 0);
+    for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()})
+        if (pin->IsConnected())
+            pin->Push(Marker(TQueuedUnit::ukEndOfStream));
+    EndPendingCommands(pending);
 }
 
 void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
@@ -352,17 +390,7 @@ void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
         dvdnav_wait_skip(nav);
         break;
     case DVDNAV_STOP:
-        FStopped = true;
-        FinishFramers();
-        if (FDomain != DVD_DOMAIN_Stop) {
-            FDomain = DVD_DOMAIN_Stop;
-            Post(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop);
-        }
-        Post(EC_DVD_PLAYBACK_STOPPED, 0);
-        for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()})
-            if (pin->IsConnected())
-                pin->Push(Marker(TQueuedUnit::ukEndOfStream));
-        EndPendingCommands(S_OK);
+        StopMachine(S_OK);
         break;
     default:
         break;

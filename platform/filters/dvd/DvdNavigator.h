@@ -117,6 +117,12 @@ private:
     void HandleNavPacket();                       // REQUIRES FNavLock
     void HandleCellChange();                      // REQUIRES FNavLock
     void HandleStill(int seconds);                // REQUIRES FNavLock
+    // The machine has stopped: the stop domain, the end of the streams, and the commands
+    // still heading for a position ended with `pending`.
+    void StopMachine(HRESULT pending);            // REQUIRES FNavLock
+    // Whether the volume can still be read; when it cannot, the disc counts as ejected
+    // and the machine stops, so libdvdnav never opens the files that are gone.
+    bool VolumeReadable();                        // REQUIRES FNavLock
     void UpdateButton();                          // REQUIRES FNavLock
     void TrickStep();                             // REQUIRES FNavLock
     void EndPendingCommands(HRESULT result);      // REQUIRES FNavLock
@@ -157,6 +163,7 @@ private:
     bool FStopped = false;      // the machine has stopped (Stop, or the disc's end)
     bool FPollOnce = false;     // read once in a still, so a command's events come out
     bool FRestart = false;      // the filter stopped with reset-on-stop: first play again
+    bool FEjected = false;      // the volume went away: nothing more is read from it
     int FReadFailures = 0;
     struct TEvent {
         LONG Code;

@@ -162,6 +162,24 @@ bool IfoTablesInside(dvd_reader_t *reader, int number, int *titleSets)
     return ok;
 }
 
+// Whether an information file (or, as libdvdread falls back to it, its backup) opens and
+// starts with its signature.
+bool InfoFileReadable(dvd_reader_t *reader, int number)
+{
+    const char *signature = number == 0 ? "DVDVIDEO-VMG" : "DVDVIDEO-VTS";
+    for (const dvd_read_domain_t kind : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
+        dvd_file_t *file = DVDOpenFile(reader, number, kind);
+        if (!file)
+            continue;
+        char head[12] = {};
+        const bool ok = DVDReadBytes(file, head, sizeof head) == sizeof head && std::memcmp(head, signature, sizeof head) == 0;
+        DVDCloseFile(file);
+        if (ok)
+            return true;
+    }
+    return false;
+}
+
 // libdvdread frees some tables twice, and so takes the program down, when it meets certain
 // damaged IFO files. The IFO files are therefore parsed once in a child process first; a
 // volume whose parse does not end normally (or within ten seconds) is refused.
@@ -277,6 +295,14 @@ HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVol
 }
 
 TDvdVolume::~TDvdVolume() = default;
+
+bool TDvdVolume::Readable() const
+{
+    for (int n = 0; n <= static_cast<int>(FTitleSets.size()); ++n)
+        if (!InfoFileReadable(FReader.get(), n))
+            return false;
+    return true;
+}
 
 ifo_handle_t *TDvdVolume::TitleSet(int number)
 {

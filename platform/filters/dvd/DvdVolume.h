@@ -51,6 +51,10 @@ public:
     // The video manager's IFO and one title set's (loaded on first use; null when damaged).
     ifo_handle_t *Vmg() const { return FVmg.get(); }
     ifo_handle_t *TitleSet(int number);
+    // Whether the information files are still there and readable, as libdvdnav needs them
+    // whenever it enters a domain or title set: false once the folder is deleted, the
+    // image cut short or the disc taken out of its drive.
+    bool Readable() const;
 
 private:
     TDvdVolume() = default;

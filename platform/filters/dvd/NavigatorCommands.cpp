@@ -97,7 +97,9 @@ void TDvdNavigator::RunCommand(TPending &pending)
     if (events)
         Post(EC_DVD_CMD_START, static_cast<LONG_PTR>(id));
     bool moves = false;
-    const HRESULT hr = pending.Action(moves);
+    // Every command may make libdvdnav open files; on a volume that went away it would
+    // open what is no longer there.
+    const HRESULT hr = VolumeReadable() ? pending.Action(moves) : VFW_E_DVD_INVALIDDOMAIN;
     pending.Command->Started(hr);
     FPollOnce = true; // a highlight or a jump out of a still shows in the next block
     if (FAILED(hr) || !moves) {
@@ -368,6 +370,11 @@ HRESULT TDvdNavigator::Resume(DWORD flags, IDvdCmd **command)
 
 HRESULT TDvdNavigator::StopPlayback()
 {
+    {
+        std::lock_guard lock(FNavLock);
+        if (FEjected)
+            return S_OK; // stopped when the volume went away
+    }
     return Issue(
         [this](bool &) {
             if (FStopped)

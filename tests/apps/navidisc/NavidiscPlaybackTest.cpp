@@ -5,6 +5,7 @@
 
 #include "DvdFixtures.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,14 @@ DVD_PLAYBACK_LOCATION2 LocationOf(TVxDvdPlayer &player)
     return location;
 }
 
+ULONG ButtonsOf(TVxDvdPlayer &player)
+{
+    ULONG available = 0, current = 0;
+    if (ComPtr<IDvdInfo2> info = player.DvdInfo2())
+        info->GetCurrentButton(&available, &current);
+    return available;
+}
+
 bool WaitForTitle(TVxDvdPlayer &player, ULONG title, ULONG chapter = 0)
 {
     return QTest::qWaitFor(
@@ -63,11 +72,13 @@ protected:
         return form;
     }
 
-    // From the disc's first menu, its first button: title 1.
+    // From the disc's first menu, its first button: title 1. The menu's buttons come with
+    // its first navigation packet, a moment after the domain.
     bool PlayTitleOneFromTheMenu(TForm2 &form)
     {
         if (!form.DvdPlayer->IsOpen() ||
-            !QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs))
+            !QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu && ButtonsOf(*form.DvdPlayer) > 0; },
+                             kWaitMs))
             return false;
         form.Enter->Execute();
         return WaitForTitle(*form.DvdPlayer, 1);
@@ -206,4 +217,48 @@ TEST_F(NavidiscPlaybackTest, RestoringABookmarkNeverSavedChangesNothing)
     EXPECT_TRUE(BookmarkFiles().isEmpty());
     EXPECT_EQ(Beeps, 0);
     EXPECT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
+}
+
+// A disc that goes away while it plays: its folder deleted (the open files keep the
+// playing VOB readable, but the files the disc's next jump needs are gone) or its image cut
+// short (reads fail, as on a disc taken out of its drive). The player stops and reports
+// the disc ejected, commands on it do nothing, and the form closes it and opens the next.
+TEST_F(NavidiscPlaybackTest, DiscRemovedWhilePlayingStopsAndTheFormOpensTheNext)
+{
+    struct TCase {
+        const char *Volume;   // as the fixture script names it
+        const char *Opened;   // what the dialog answers, below the copy
+        bool (*Remove)(const QString &copy);
+    };
+    const TCase cases[] = {
+        {"DVD", "/VIDEO_TS/VIDEO_TS.IFO", [](const QString &copy) { return QDir(copy).removeRecursively(); }},
+        {"dvd.iso", "", [](const QString &copy) { return QFile::resize(copy, 0); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Volume);
+        QTemporaryDir dir;
+        const QString copy = dir.path() + QLatin1Char('/') + QLatin1String(c.Volume);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), dvdfixtures::Path(c.Volume), copy}), 0);
+        TForm2 &form = Create();
+        ShowActive(form);
+        int ejected = 0;
+        form.DvdPlayer->OnDVDDiscEjected = [&](TObject *) { ++ejected; };
+        DialogAnswer = copy + QLatin1String(c.Opened);
+        form.OpenFile->Execute();
+        ASSERT_TRUE(PlayTitleOneFromTheMenu(form));
+
+        ASSERT_TRUE(c.Remove(copy));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ejected == 1 && DomainOf(*form.DvdPlayer) == DVD_DOMAIN_Stop; }, kWaitMs));
+        form.NextChapter->Execute();
+        form.RootMenu->Execute();
+        QTest::qWait(500);
+        EXPECT_EQ(DomainOf(*form.DvdPlayer), DVD_DOMAIN_Stop);
+        form.CloseFile->Execute();
+        EXPECT_FALSE(form.DvdPlayer->IsOpen());
+
+        DialogAnswer = SampleIfo();
+        form.OpenFile->Execute();
+        EXPECT_TRUE(form.DvdPlayer->IsOpen());
+        EXPECT_TRUE(PlayTitleOneFromTheMenu(form));
+    }
 }
