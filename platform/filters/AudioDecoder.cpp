@@ -1,5 +1,7 @@
 #include "AudioDecoder.h"
 
+#include "filters/pages/PageClasses.h"
+
 #include "SampleDecoding.h"
 #include "filters/ffmpeg/StreamFormat.h"
 
@@ -130,3 +132,10 @@ HRESULT TAudioDecoder::EndOfStream()
     FDecoder.Flush();
     return TTransformFilter::EndOfStream();
 }
+
+bool TAudioDecoder::QueryExtraInterface(REFIID iid, void **object)
+{
+    return com_detail::FindInterface<TAudioDecoder, ISpecifyPropertyPages>(this, iid, object);
+}
+
+HRESULT TAudioDecoder::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_FormatPage}); }

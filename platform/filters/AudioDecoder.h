@@ -3,6 +3,7 @@
 // audio that ends before the segment start.
 #pragma once
 
+#include "dshow/PropertyPages.h"
 #include "dshow/TransformFilter.h"
 #include "filters/ffmpeg/AudioConverter.h"
 #include "filters/ffmpeg/Decoder.h"
@@ -11,11 +12,16 @@
 
 PVR_DEFINE_GUID(CLSID_StockAudioDecoder, "{A7657603-34F8-4806-A67D-D145A08DF877}");
 
-class TAudioDecoder : public TTransformFilter {
+class TAudioDecoder : public TTransformFilter, public ISpecifyPropertyPages {
 public:
     TAudioDecoder();
+    PVR_FORWARD_UNKNOWN(TTransformFilter)
+
+    // The format page: what each pin is connected with.
+    HRESULT GetPages(CAUUID *pages) override;
 
 protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
     // Decoders built on this one (the DVD audio decoder) name their own class.
     explicit TAudioDecoder(const CLSID &clsid);
     HRESULT CheckInputType(const TMediaType &type) override;

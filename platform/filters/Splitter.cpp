@@ -1,5 +1,7 @@
 #include "Splitter.h"
 
+#include "filters/pages/PageClasses.h"
+
 #include "filters/ffmpeg/StreamFormat.h"
 
 extern "C" {
@@ -554,3 +556,10 @@ double TSplitter::Rate()
     TLockGuard lock(FLock);
     return FRate;
 }
+
+bool TSplitter::QueryExtraInterface(REFIID iid, void **object)
+{
+    return com_detail::FindInterface<TSplitter, ISpecifyPropertyPages>(this, iid, object);
+}
+
+HRESULT TSplitter::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_FormatPage}); }

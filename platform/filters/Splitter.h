@@ -6,6 +6,7 @@
 // frame before the target and starts a new segment whose time 0 is the target.
 #pragma once
 
+#include "dshow/PropertyPages.h"
 #include "PacketQueue.h"
 
 #include "dshow/BaseFilter.h"
@@ -19,9 +20,13 @@
 
 PVR_DEFINE_GUID(CLSID_StockSplitter, "{C820A3FC-FD90-40FD-BA10-6DFE00E19CC0}");
 
-class TSplitter : public TBaseFilter {
+class TSplitter : public TBaseFilter, public ISpecifyPropertyPages {
 public:
     TSplitter();
+    PVR_FORWARD_UNKNOWN(TBaseFilter)
+
+    // The format page: what each pin is connected with.
+    HRESULT GetPages(CAUUID *pages) override;
 
     HRESULT Stop() override;
     HRESULT Pause() override;
@@ -42,6 +47,7 @@ public:
     double Rate();
 
 protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
     // Splitters built on this one (the outside splitter stand-ins) name their own class.
     explicit TSplitter(const CLSID &clsid);
     ~TSplitter() override;

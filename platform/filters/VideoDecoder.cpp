@@ -1,5 +1,7 @@
 #include "VideoDecoder.h"
 
+#include "filters/pages/PageClasses.h"
+
 #include "SampleDecoding.h"
 #include "filters/ffmpeg/StreamFormat.h"
 
@@ -193,3 +195,10 @@ HRESULT TVideoDecoder::EndOfStream()
     Drain();
     return TTransformFilter::EndOfStream();
 }
+
+bool TVideoDecoder::QueryExtraInterface(REFIID iid, void **object)
+{
+    return com_detail::FindInterface<TVideoDecoder, ISpecifyPropertyPages>(this, iid, object);
+}
+
+HRESULT TVideoDecoder::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_FormatPage}); }

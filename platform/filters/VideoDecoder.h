@@ -4,6 +4,7 @@
 // picture before the segment start, which makes grabs frame-accurate.
 #pragma once
 
+#include "dshow/PropertyPages.h"
 #include "dshow/TransformFilter.h"
 #include "filters/ffmpeg/Decoder.h"
 #include "filters/ffmpeg/VideoConverter.h"
@@ -19,11 +20,16 @@ PVR_DEFINE_GUID(CLSID_StockVideoDecoder, "{F4332727-06A5-42CB-90D3-74C110A89C77}
 enum class TVideoThreading { Playback, SinglePicture };
 void SetVideoThreading(TVideoThreading threading);
 
-class TVideoDecoder : public TTransformFilter {
+class TVideoDecoder : public TTransformFilter, public ISpecifyPropertyPages {
 public:
     TVideoDecoder();
+    PVR_FORWARD_UNKNOWN(TTransformFilter)
+
+    // The format page: what each pin is connected with.
+    HRESULT GetPages(CAUUID *pages) override;
 
 protected:
+    bool QueryExtraInterface(REFIID iid, void **object) override;
     // Decoders built on this one (the outside decoder stand-ins) name their own class and
     // shape what is passed on through the hooks below.
     explicit TVideoDecoder(const CLSID &clsid);

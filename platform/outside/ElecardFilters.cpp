@@ -65,8 +65,8 @@ bool TElecardDecoder::Deinterlace() { return FSettings.Value(EM2VD_Deinterlace) 
 
 bool TElecardDecoder::PlainVideoInfo() { return FSettings.Value(EM2VD_FormatVideoInfo) == kElecardVideoInfo; }
 
-HRESULT TElecardDemux::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_ModuleConfigPage}); }
+HRESULT TElecardDemux::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_ModuleConfigPage, CLSID_FormatPage}); }
 
-HRESULT TElecardDecoder::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_ModuleConfigPage}); }
+HRESULT TElecardDecoder::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_ModuleConfigPage, CLSID_FormatPage}); }
 
 } // namespace outside

@@ -3,7 +3,6 @@
 // frame index it is handed (IIndexConfig).
 #pragma once
 
-#include "dshow/PropertyPages.h"
 #include "filters/Splitter.h"
 #include "outside/OutsideDecoder.h"
 #include "outside/IndexSeeking.h"
@@ -21,14 +20,14 @@ inline constexpr ULONG kElecardBlendFields = 2;
 inline constexpr ULONG kElecardVideoInfo2 = 1;
 inline constexpr ULONG kElecardVideoInfo = 2;
 
-class TElecardDemux : public TSplitter, public IModuleConfig, public IIndexConfig, public ISpecifyPropertyPages {
+class TElecardDemux : public TSplitter, public IModuleConfig, public IIndexConfig {
 public:
     TElecardDemux();
     PVR_FORWARD_UNKNOWN(TSplitter)
 
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
-    // The settings page.
+    // The settings page and the format page.
     HRESULT GetPages(CAUUID *pages) override;
     HRESULT UseIndex(IMediaIndex *index) override { return FSeeking.UseIndex(index); }
     HRESULT CanUseIndex() override { return FSeeking.CanUseIndex(); }
@@ -45,14 +44,14 @@ protected:
     TIndexSeeking FSeeking{kSeekBitRate};
 };
 
-class TElecardDecoder : public TOutsideDecoder, public IModuleConfig, public ISpecifyPropertyPages {
+class TElecardDecoder : public TOutsideDecoder, public IModuleConfig {
 public:
     TElecardDecoder();
     PVR_FORWARD_UNKNOWN(TOutsideDecoder)
 
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
-    // The settings page.
+    // The settings page and the format page.
     HRESULT GetPages(CAUUID *pages) override;
 
 protected:

@@ -35,7 +35,7 @@ std::vector<TParamWrite> TFFDShowDecoder::Journal() {
 }
 
 bool TFFDShowDecoder::QueryExtraInterface(REFIID iid, void **object) {
-    return com_detail::FindInterface<TFFDShowDecoder, IffDecoder>(this, iid, object);
+    return com_detail::FindInterface<TFFDShowDecoder, IffDecoder, ISpecifyPropertyPages>(this, iid, object);
 }
 
 } // namespace outside

@@ -98,8 +98,8 @@ bool TKorvelAviSplitter::QueryExtraInterface(REFIID iid, void **object) {
     return com_detail::FindInterface<TKorvelAviSplitter, IAviSplitter, ISpecifyPropertyPages>(this, iid, object);
 }
 
-HRESULT TKorvelMpegSplitter::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_SplitterCachePage}); }
+HRESULT TKorvelMpegSplitter::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_SplitterCachePage, CLSID_FormatPage}); }
 
-HRESULT TKorvelAviSplitter::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_SplitterCachePage}); }
+HRESULT TKorvelAviSplitter::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_SplitterCachePage, CLSID_FormatPage}); }
 
 } // namespace outside

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "filters/Splitter.h"
-#include "dshow/PropertyPages.h"
 #include "outside/ConfigInterfaces.h"
 
 #include <QString>
@@ -32,7 +31,7 @@ private:
     DWORD FAudio = kDefaultCacheSize;
 };
 
-class TKorvelMpegSplitter : public TSplitter, public IMpegSplitter, public ISpecifyPropertyPages {
+class TKorvelMpegSplitter : public TSplitter, public IMpegSplitter {
 public:
     TKorvelMpegSplitter();
     PVR_FORWARD_UNKNOWN(TSplitter)
@@ -45,7 +44,7 @@ public:
     HRESULT SetIndexMode(LONG mode) override;
     HRESULT GetCacheSize(DWORD *video, DWORD *audio) override { return FCache.Get(video, audio); }
     HRESULT SetCacheSize(const DWORD *video, const DWORD *audio) override { return FCache.Set(video, audio); }
-    // The cache page.
+    // The cache page and the format page.
     HRESULT GetPages(CAUUID *pages) override;
 
 protected:
@@ -62,14 +61,14 @@ protected:
     TCacheSizes FCache;
 };
 
-class TKorvelAviSplitter : public TSplitter, public IAviSplitter, public ISpecifyPropertyPages {
+class TKorvelAviSplitter : public TSplitter, public IAviSplitter {
 public:
     TKorvelAviSplitter();
     PVR_FORWARD_UNKNOWN(TSplitter)
 
     HRESULT GetCacheSize(DWORD *video, DWORD *audio) override { return FCache.Get(video, audio); }
     HRESULT SetCacheSize(const DWORD *video, const DWORD *audio) override { return FCache.Set(video, audio); }
-    // The cache page.
+    // The cache page and the format page.
     HRESULT GetPages(CAUUID *pages) override;
 
 protected:

@@ -92,8 +92,8 @@ bool TMoonlightDecoder::Deinterlace() { return FSettings.Value(GUID_M2VD_DEINTER
 
 bool TMoonlightDecoder::PlainVideoInfo() { return FSettings.Value(GUID_M2VD_VIDEO_INFO) == 1; }
 
-HRESULT TMoonlightDemux::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_MoonlightConfigPage}); }
+HRESULT TMoonlightDemux::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_MoonlightConfigPage, CLSID_FormatPage}); }
 
-HRESULT TMoonlightDecoder::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_MoonlightConfigPage}); }
+HRESULT TMoonlightDecoder::GetPages(CAUUID *pages) { return PagesOf(pages, {CLSID_MoonlightConfigPage, CLSID_FormatPage}); }
 
 } // namespace outside

@@ -3,7 +3,6 @@
 // seeks through a frame index it is handed (IIndexConfig, ISeekProps).
 #pragma once
 
-#include "dshow/PropertyPages.h"
 #include "filters/Splitter.h"
 #include "outside/OutsideDecoder.h"
 #include "outside/IndexSeeking.h"
@@ -22,7 +21,6 @@ inline constexpr ULONG kMoonlightHalfSize = 3;
 // well as its output pins; turned off, only the pins do.
 class TMoonlightDemux : public TSplitter,
                         public IMoonlightConfig,
-                        public ISpecifyPropertyPages,
                         public IIndexConfig,
                         public ISeekProps,
                         public IMediaSeeking {
@@ -51,7 +49,7 @@ public:
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT ValidateAndApply(VARIANT *reason) override { return FSettings.ValidateAndApply(reason); }
-    // The settings page.
+    // The settings page and the format page.
     HRESULT GetPages(CAUUID *pages) override;
 
     HRESULT UseIndex(IMediaIndex *index) override { return FSeeking.UseIndex(index); }
@@ -70,7 +68,7 @@ protected:
     TIndexSeeking FSeeking{kSeekPTS};
 };
 
-class TMoonlightDecoder : public TOutsideDecoder, public IMoonlightConfig, public ISpecifyPropertyPages {
+class TMoonlightDecoder : public TOutsideDecoder, public IMoonlightConfig {
 public:
     TMoonlightDecoder();
     PVR_FORWARD_UNKNOWN(TOutsideDecoder)
@@ -78,7 +76,7 @@ public:
     HRESULT GetValue(const GUID *parameter, VARIANT *value) override { return FSettings.GetValue(parameter, value); }
     HRESULT SetValue(const GUID *parameter, const VARIANT *value) override { return FSettings.SetValue(parameter, value); }
     HRESULT ValidateAndApply(VARIANT *reason) override { return FSettings.ValidateAndApply(reason); }
-    // The settings page.
+    // The settings page and the format page.
     HRESULT GetPages(CAUUID *pages) override;
 
 protected:

@@ -21,6 +21,9 @@ PVR_DEFINE_GUID(CLSID_SplitterCachePage, "{E5D9A3B8-1C6F-4A72-9E04-8B2C7F1D3A69}
 PVR_DEFINE_GUID(CLSID_ModuleConfigPage, "{4F2E8B61-7A3C-4D19-B5E2-9C0A6D1F3B87}");
 PVR_DEFINE_GUID(CLSID_MoonlightConfigPage, "{8B3D5F92-2E6A-4C71-A0D4-1E9F7B5C2A38}");
 
+// What each pin of a splitter or decoder is connected with.
+PVR_DEFINE_GUID(CLSID_FormatPage, "{2C6A9E14-8B5F-4D37-A1C9-6E3B0F8D2A45}");
+
 // Fills `pages` with a CoTaskMemAlloc'd copy of the identifiers.
 inline HRESULT PagesOf(CAUUID *pages, std::initializer_list<GUID> ids)
 {

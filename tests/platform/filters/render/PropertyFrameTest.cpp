@@ -1,10 +1,16 @@
 // Property pages: the pages filters name, shown in the property frame with the filters'
 // real settings, and what OK, Cancel and a refused value do to them.
+#include "MediaFixtures.h"
+#include "PlaybackGraph.h"
+
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
 #include "com/Memory.h"
 #include "com/Variant.h"
 #include "dshow/Uuids.h"
+#include "filters/AudioDecoder.h"
+#include "filters/Splitter.h"
+#include "filters/VideoDecoder.h"
 #include "dshow/VideoInterfaces.h"
 #include "filters/pages/PageClasses.h"
 #include "filters/pages/PropertyFrame.h"
@@ -22,6 +28,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -157,7 +165,7 @@ TEST_F(PropertyFrameTest, OutsideFiltersShowTheirConfigurationValues)
                   Press(dialog, QDialogButtonBox::Ok);
               }),
               S_OK);
-    EXPECT_EQ(FTabs, (std::vector<QString>{"Settings"}));
+    EXPECT_EQ(FTabs, (std::vector<QString>{"Settings", "Format"}));
     VARIANT value;
     VariantInit(&value);
     ASSERT_EQ(elecard->GetValue(&EM2VD_HardwareAcceleration, &value), S_OK);
@@ -175,6 +183,43 @@ TEST_F(PropertyFrameTest, OutsideFiltersShowTheirConfigurationValues)
     EXPECT_TRUE(FAILED(hr));
     ASSERT_EQ(moonlight->GetValue(&GUID_M2VD_DEINTERLACE_MODE, &value), S_OK);
     EXPECT_EQ(value.ulVal, 0u);
+}
+
+TEST_F(PropertyFrameTest, DecodersAndSplittersShowWhatTheirPinsCarry)
+{
+    ASSERT_FALSE(fixtures::Folder().isEmpty());
+    TPlaybackGraph play;
+    ASSERT_TRUE(SUCCEEDED(play.Build(CLSID_VideoRenderer, fixtures::Path("mpeg2.mpg"))));
+    std::map<GUID, ComPtr<IBaseFilter>> filters;
+    ComPtr<IEnumFilters> all;
+    play.Graph->EnumFilters(&all);
+    for (ComPtr<IBaseFilter> f; all->Next(1, &f, nullptr) == S_OK;) {
+        CLSID clsid{};
+        f->GetClassID(&clsid);
+        filters[clsid] = f;
+    }
+    const auto rows = [&](REFCLSID clsid) {
+        std::vector<QString> texts;
+        EXPECT_EQ(Show(filters.at(clsid).Get(), [&](QDialog &dialog) {
+                      for (QLabel *label : dialog.findChildren<QLabel *>())
+                          if (!label->objectName().isEmpty())
+                              texts.push_back(label->text());
+                      Press(dialog, QDialogButtonBox::Ok);
+                  }),
+                  S_OK);
+        return texts;
+    };
+    const auto has = [](const std::vector<QString> &texts, const QString &part) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(part); });
+    };
+    const std::vector<QString> audio = rows(CLSID_StockAudioDecoder);
+    EXPECT_TRUE(has(audio, "Audio, PCM, 44100 Hz, 1 channels, 16 bits")) << audio.size();
+    EXPECT_EQ(FTabs, (std::vector<QString>{"Format"}));
+    const std::vector<QString> video = rows(CLSID_StockVideoDecoder);
+    EXPECT_TRUE(has(video, "Video, MPEG-2 video"));
+    EXPECT_TRUE(has(video, "Video, yuv420p, 320 x 240, 25 frames/s"));
+    const std::vector<QString> splitter = rows(CLSID_StockSplitter);
+    EXPECT_TRUE(has(splitter, "Stream, MPEG-2 program stream"));
 }
 
 TEST_F(PropertyFrameTest, RefusesAFrameWithoutObjectsOrKnownPages)
