@@ -250,11 +250,13 @@ TEST_F(PlayerGraphTest, PropertyPagesOpenForFiltersThatNameThem)
     EXPECT_EQ(ShowFilterPropertyPage(form.get(), nullptr, ppDefault), S_FALSE);
     EXPECT_EQ(ShowFilterPropertyPage(form.get(), player->VideoRenderer(), ppDefault), S_OK);
     EXPECT_EQ(frames.Titles, QStringList({"Video Renderer"}));
-    // The stock decoder names no pages: nothing opens.
+    // The stock decoder names its format page: it opens under the decoder's name.
     player->ShowDecoderProperties();
-    EXPECT_TRUE(FAILED(ShowFilterPropertyPage(form.get(), player->VideoDec(), ppDefault)));
+    EXPECT_EQ(ShowFilterPropertyPage(form.get(), player->VideoDec(), ppDefault), S_OK);
     EXPECT_TRUE(FAILED(ShowFilterPropertyPage(form.get(), player->VideoRenderer(), ppVFWCapFormat)));
-    EXPECT_EQ(frames.Titles.size(), 1);
+    ASSERT_EQ(frames.Titles.size(), 3);
+    EXPECT_EQ(frames.Titles[1], frames.Titles[2]);
+    EXPECT_NE(frames.Titles[1], "Video Renderer");
 }
 
 } // namespace
