@@ -115,7 +115,14 @@ struct TransformChainTest : ::testing::Test {
         ASSERT_EQ(source->Out->Connect(transform->Input(), nullptr), S_OK);
         ASSERT_EQ(transform->Output()->Connect(renderer->Input(), nullptr), S_OK);
     }
-    void TearDown() override { StopAll(); }
+    void TearDown() override
+    {
+        StopAll();
+        // Connected pins hold each other's filters; the graph would break the pairs.
+        for (IPin *pin : {static_cast<IPin *>(source->Out), static_cast<IPin *>(transform->Input()),
+                          static_cast<IPin *>(transform->Output()), static_cast<IPin *>(renderer->Input())})
+            pin->Disconnect();
+    }
     // Downstream first, as the graph does.
     void PauseAll()
     {
