@@ -5,9 +5,10 @@
 
 #include "DvdFixtures.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace vcl;
 using namespace navidisctest;
@@ -238,7 +239,10 @@ TEST_F(NavidiscPlaybackTest, DiscRemovedWhilePlayingStopsAndTheFormOpensTheNext)
         SCOPED_TRACE(c.Volume);
         QTemporaryDir dir;
         const QString copy = dir.path() + QLatin1Char('/') + QLatin1String(c.Volume);
-        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), dvdfixtures::Path(c.Volume), copy}), 0);
+        std::error_code copied;
+        std::filesystem::copy(QFile::encodeName(dvdfixtures::Path(c.Volume)).toStdString(), QFile::encodeName(copy).toStdString(),
+                              std::filesystem::copy_options::recursive, copied);
+        ASSERT_FALSE(copied) << copied.message();
         TForm2 &form = Create();
         ShowActive(form);
         int ejected = 0;
