@@ -125,7 +125,7 @@ HRESULT TVideoDecoder::DeliverFrames()
     }
 }
 
-HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
+HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame, bool repaint)
 {
     int64_t time = frame->best_effort_timestamp;
     if (time == AV_NOPTS_VALUE) {
@@ -148,7 +148,7 @@ HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
         return S_OK;
     if (!KeepPicture(*frame))
         return S_OK;
-    frame = ShapePicture(frame);
+    frame = ShapePicture(frame, time);
     if (!frame)
         return S_OK;
 
@@ -175,7 +175,7 @@ HRESULT TVideoDecoder::DeliverFrame(const AVFrame *frame)
         return S_OK;
     out->SetActualDataLength(size);
     const REFERENCE_TIME start = time, stop = time + FFrameDuration;
-    out->SetTime(&start, &stop);
+    out->SetTime(repaint ? nullptr : &start, repaint ? nullptr : &stop);
     out->SetSyncPoint(TRUE);
     hr = Output()->Deliver(out.Get());
     return hr;

@@ -38,8 +38,9 @@ protected:
     // The size of the pictures passed on, given the decoded size; asked when the input connects.
     virtual void OutputSize(int &, int &) {}
     // A picture of the output size in the decoded pixel format to pass on in place of
-    // `frame`, or nullptr to drop it; valid until the next call.
-    virtual const AVFrame *ShapePicture(const AVFrame *frame) { return frame; }
+    // `frame`, or nullptr to drop it; valid until the next call. `time` is the time the
+    // picture goes out with: its own, or for a picture without one, the time after the last.
+    virtual const AVFrame *ShapePicture(const AVFrame *frame, int64_t /*time*/) { return frame; }
 
     HRESULT CheckInputType(const TMediaType &type) override;
     HRESULT GetOutputType(int index, TMediaType *type) override;
@@ -55,8 +56,10 @@ protected:
     AVRational SampleAspect() const { return FSampleAspect; }
     // Hands out every picture the decoder still holds, as before a still picture or a jump.
     HRESULT Drain();
-    // Passes one decoded picture on (through ShapePicture), stamped with its own time.
-    HRESULT DeliverFrame(const AVFrame *frame);
+    // Passes one decoded picture on (through ShapePicture), stamped with its own time; a
+    // repaint goes without times, for the renderer to show at once instead of dropping it
+    // as late (the clock runs on through a still picture).
+    HRESULT DeliverFrame(const AVFrame *frame, bool repaint = false);
 
 private:
     HRESULT DeliverFrames(); // drains what the decoder has ready

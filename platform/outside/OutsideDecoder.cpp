@@ -60,7 +60,7 @@ void TOutsideDecoder::OutputSize(int &width, int &height) {
     FHeight = height;
 }
 
-const AVFrame *TOutsideDecoder::ShapePicture(const AVFrame *frame) {
+const AVFrame *TOutsideDecoder::ShapePicture(const AVFrame *frame, int64_t) {
     return FShaper.Shape(frame, FWidth, FHeight, Deinterlace());
 }
 

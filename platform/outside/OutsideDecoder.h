@@ -29,7 +29,7 @@ protected:
     HRESULT GetOutputType(int index, TMediaType *type) override;
     bool KeepPicture(const AVFrame &frame) override;
     void OutputSize(int &width, int &height) override;
-    const AVFrame *ShapePicture(const AVFrame *frame) override;
+    const AVFrame *ShapePicture(const AVFrame *frame, int64_t time) override;
 
 private:
     TPictureShaper FShaper;

@@ -607,6 +607,7 @@ void TDvdNavigator::QueueSubpictureControl()
     TSubpictureControl control;
     std::memcpy(control.Palette, FPalette, sizeof control.Palette);
     control.Shown = FSpuShown.value_or(FSpuDiscShown) ? 1 : 0;
+    control.Stream = static_cast<std::uint32_t>(FSpuPhysical);
     pci_t *pci = FVolume ? dvdnav_get_current_nav_pci(FVolume->Nav()) : nullptr;
     if (pci && FButtons > 0 && FButton > 0) {
         dvdnav_highlight_area_t area{};

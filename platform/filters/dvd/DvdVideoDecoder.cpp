@@ -89,7 +89,10 @@ void TDvdVideoDecoder::ReceiveSubpicture(IMediaSample *sample)
         bool repaint = false;
         {
             std::lock_guard lock(FSubLock);
+            const std::uint32_t stream = FControl.Stream;
             std::memcpy(&FControl, data, sizeof FControl);
+            if (FControl.Stream != stream)
+                FSubpictures.clear(); // the other stream's units must not stay on screen
             repaint = FLast->data[0] != nullptr;
         }
         if (repaint) {
@@ -101,7 +104,7 @@ void TDvdVideoDecoder::ReceiveSubpicture(IMediaSample *sample)
                 if (!FLast->data[0] || av_frame_ref(again.get(), FLast.get()) < 0)
                     return;
             }
-            DeliverFrame(again.get());
+            DeliverFrame(again.get(), true);
         }
         return;
     }
@@ -130,14 +133,16 @@ const TSubpicture *TDvdVideoDecoder::Due(REFERENCE_TIME time)
     return sub.Forced || FControl.Shown ? &sub : nullptr;
 }
 
-const AVFrame *TDvdVideoDecoder::ShapePicture(const AVFrame *frame)
+const AVFrame *TDvdVideoDecoder::ShapePicture(const AVFrame *frame, int64_t time)
 {
     std::lock_guard lock(FSubLock);
     if (frame != FLast.get() && frame->buf[0]) {
         av_frame_unref(FLast.get());
         av_frame_ref(FLast.get(), frame);
     }
-    const TSubpicture *sub = Due(frame->best_effort_timestamp);
+    // Many MPEG-2 pictures carry no time of their own: the overlay goes by the time the
+    // picture is sent out with, or it would show on the stamped pictures only.
+    const TSubpicture *sub = Due(time);
     if (!sub || frame->format != AV_PIX_FMT_YUV420P)
         return frame;
     av_frame_unref(FBlended.get());

@@ -31,7 +31,7 @@ protected:
     HRESULT CheckInputType(const TMediaType &type) override;
     HRESULT Receive(IMediaSample *sample) override;
     void EndFlush() override;
-    const AVFrame *ShapePicture(const AVFrame *frame) override;
+    const AVFrame *ShapePicture(const AVFrame *frame, int64_t time) override;
 
 private:
     class TSubpictureInput;

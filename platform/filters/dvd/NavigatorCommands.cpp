@@ -567,6 +567,7 @@ HRESULT TDvdNavigator::SelectSubpictureStream(ULONG stream, DWORD flags, IDvdCmd
             FSpuChoice = static_cast<int>(stream);
             FSpuPhysical = physical & 0x1F;
             FSpuFramer.Reset();
+            QueueSubpictureControl();
             Post(EC_DVD_SUBPICTURE_STREAM_CHANGE, static_cast<LONG_PTR>(stream), FSpuShown.value_or(FSpuDiscShown) ? 1 : 0);
             return S_OK;
         },

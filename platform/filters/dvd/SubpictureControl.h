@@ -21,6 +21,8 @@ struct TSubpictureControl {
     // The button's colours: four palette indices (high nibbles first: emphasis 2,
     // emphasis 1, pattern, background) in bits 16-31, their contrasts likewise in 0-15.
     std::uint32_t ColourContrast = 0;
+    // The subpicture stream the units come from: units held from another one are done with.
+    std::uint32_t Stream = 0;
 };
 
 } // namespace dvd

@@ -1,6 +1,6 @@
 // The DVD player's form on a real DVD volume (menus, two titles, several audio languages,
 // made by the DVD fixture script): opening through the dialog, the disc ID, the menus driven
-// with keys, chapters, bookmarks, full screen, volume, fast play, and failed opens.
+// with keys and their highlight in the picture, chapters, bookmarks, full screen, volume, fast play, and failed opens.
 #include "NavidiscFixture.h"
 
 #include "DvdFixtures.h"
@@ -265,4 +265,58 @@ TEST_F(NavidiscPlaybackTest, DiscRemovedWhilePlayingStopsAndTheFormOpensTheNext)
         EXPECT_TRUE(form.DvdPlayer->IsOpen());
         EXPECT_TRUE(PlayTitleOneFromTheMenu(form));
     }
+}
+
+namespace {
+
+// The player's window as shown: the video window's picture over the player's background.
+QImage Shot(TForm2 &form)
+{
+    return form.DvdPlayer->Handle()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean column of the bright pixels (a highlighted button's outline); -1 without any.
+double BrightColumn(const QImage &shot)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) > 150)
+                sum += x, ++count;
+    return count ? sum / count : -1;
+}
+
+// The highlight stays on every picture the menu shows, not only on some of them: true
+// when each of a second's shots has its bright outline where `where` wants it.
+template <class F>
+bool HighlightHolds(TForm2 &form, F where)
+{
+    if (!QTest::qWaitFor([&] { return where(BrightColumn(Shot(form))); }, kWaitMs))
+        return false;
+    for (int shot = 0; shot < 10; ++shot) {
+        QTest::qWait(100);
+        if (!where(BrightColumn(Shot(form))))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The menu's buttons are drawn by the highlight over the navy still: the selected one
+// shows in the player's window and moves with the arrow keys.
+TEST_F(NavidiscPlaybackTest, TheSelectedMenuButtonShowsInThePlayersWindow)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(form.DvdPlayer->IsOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
+    const double middle = form.DvdPlayer->Handle()->width() / 2.0;
+    const auto left = [&](double column) { return column >= 0 && column < middle; };
+    const auto right = [&](double column) { return column > middle; };
+    EXPECT_TRUE(HighlightHolds(form, left)) << BrightColumn(Shot(form));
+    QTest::keyClick(WindowOf(form), Qt::Key_Right);
+    EXPECT_TRUE(HighlightHolds(form, right)) << BrightColumn(Shot(form));
+    QTest::keyClick(WindowOf(form), Qt::Key_Left);
+    EXPECT_TRUE(HighlightHolds(form, left)) << BrightColumn(Shot(form));
 }
