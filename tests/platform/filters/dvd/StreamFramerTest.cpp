@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ public:
         mprotect(FBase + FPage, FPage, PROT_NONE);
         FData = FBase + FPage - size;
         std::memset(FData, 0x5A, size);
-        std::memcpy(FData + size - tail.size(), tail.begin(), tail.size());
+        std::copy(tail.begin(), tail.end(), FData + size - tail.size());
     }
     ~TGuardedPayload()
     {
