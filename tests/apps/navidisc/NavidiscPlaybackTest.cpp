@@ -38,12 +38,18 @@ DVD_PLAYBACK_LOCATION2 LocationOf(TVxDvdPlayer &player)
     return location;
 }
 
-ULONG ButtonsOf(TVxDvdPlayer &player)
+// The menu of the domain is up and its buttons can be selected: they come with the menu's
+// first navigation packet, a moment after the domain.
+bool WaitForMenu(TVxDvdPlayer &player, DVD_DOMAIN domain)
 {
-    ULONG available = 0, current = 0;
-    if (ComPtr<IDvdInfo2> info = player.DvdInfo2())
-        info->GetCurrentButton(&available, &current);
-    return available;
+    return QTest::qWaitFor(
+        [&] {
+            ULONG buttons = 0, current = 0;
+            ComPtr<IDvdInfo2> info = player.DvdInfo2();
+            return DomainOf(player) == domain && info && info->GetCurrentButton(&buttons, &current) == S_OK &&
+                   buttons > 0 && current > 0;
+        },
+        kWaitMs);
 }
 
 bool WaitForTitle(TVxDvdPlayer &player, ULONG title, ULONG chapter = 0)
@@ -73,13 +79,10 @@ protected:
         return form;
     }
 
-    // From the disc's first menu, its first button: title 1. The menu's buttons come with
-    // its first navigation packet, a moment after the domain.
+    // From the disc's first menu, its first button: title 1.
     bool PlayTitleOneFromTheMenu(TForm2 &form)
     {
-        if (!form.DvdPlayer->IsOpen() ||
-            !QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu && ButtonsOf(*form.DvdPlayer) > 0; },
-                             kWaitMs))
+        if (!form.DvdPlayer->IsOpen() || !WaitForMenu(*form.DvdPlayer, DVD_DOMAIN_VideoManagerMenu))
             return false;
         form.Enter->Execute();
         return WaitForTitle(*form.DvdPlayer, 1);
@@ -99,18 +102,18 @@ TEST_F(NavidiscPlaybackTest, OpensPlaysAndNavigatesTheDiscWithKeys)
               QDir(QCoreApplication::applicationDirPath()).filePath(form.DiskIdentity() + QStringLiteral(".bmk")));
 
     // The disc starts in its title menu; the second button plays title 2, the first title 1.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
+    ASSERT_TRUE(WaitForMenu(*form.DvdPlayer, DVD_DOMAIN_VideoManagerMenu));
     QTest::keyClick(WindowOf(form), Qt::Key_Right);
     QTest::keyClick(WindowOf(form), Qt::Key_Return);
     ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 2));
 
     // Ctrl+M shows the title set's root menu, whose first button plays title 1 from chapter 2.
     form.TitleMenu->Execute();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
+    ASSERT_TRUE(WaitForMenu(*form.DvdPlayer, DVD_DOMAIN_VideoManagerMenu));
     QTest::keyClick(WindowOf(form), Qt::Key_Return);
     ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
     QTest::keyClick(WindowOf(form), Qt::Key_M, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DomainOf(*form.DvdPlayer) == DVD_DOMAIN_VideoTitleSetMenu; }, kWaitMs));
+    ASSERT_TRUE(WaitForMenu(*form.DvdPlayer, DVD_DOMAIN_VideoTitleSetMenu));
     EXPECT_EQ(form.DvdPlayer->PlayerState(), psRootMenu);
     QTest::keyClick(WindowOf(form), Qt::Key_Return);
     ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
