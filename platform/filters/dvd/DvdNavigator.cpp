@@ -293,9 +293,18 @@ void TDvdNavigator::ReadBlock()
     }
     FReadFailures = 0;
     HandleEvent(event, buffer, length);
-    // The next read may run the disc's commands at a cell's end, which can open another
-    // title set's files; whether they are still there is known before that read.
-    if (event == DVDNAV_NAV_PACKET || event == DVDNAV_CELL_CHANGE || event == DVDNAV_VTS_CHANGE)
+    // The read after a cell's last block may run the disc's commands, which can open
+    // another title set's files: whether they are still there is known before that read,
+    // as at each new VOBU, cell and title set.
+    bool check = event == DVDNAV_CELL_CHANGE || event == DVDNAV_VTS_CHANGE;
+    if (event == DVDNAV_NAV_PACKET) {
+        check = true;
+        const dsi_t *dsi = dvdnav_get_current_nav_dsi(FVolume->Nav());
+        FBlocksToCellEnd = dsi && dsi->vobu_sri.next_vobu == SRI_END_OF_CELL ? dsi->dsi_gi.vobu_ea : 0;
+    } else if (event == DVDNAV_BLOCK_OK && FBlocksToCellEnd > 0) {
+        check = --FBlocksToCellEnd == 0;
+    }
+    if (check)
         VolumeReadable();
 }
 

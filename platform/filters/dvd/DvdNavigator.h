@@ -165,6 +165,7 @@ private:
     bool FRestart = false;      // the filter stopped with reset-on-stop: first play again
     bool FEjected = false;      // the volume went away: nothing more is read from it
     int FReadFailures = 0;
+    std::uint32_t FBlocksToCellEnd = 0; // blocks of the cell's last VOBU still to come
     struct TEvent {
         LONG Code;
         LONG_PTR Param1, Param2;
