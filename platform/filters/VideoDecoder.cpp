@@ -6,6 +6,7 @@
 #include "filters/ffmpeg/StreamFormat.h"
 
 #include <atomic>
+#include <numeric>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -63,6 +64,35 @@ HRESULT TVideoDecoder::GetOutputType(int index, TMediaType *type)
     if (index != 0)
         return VFW_S_NO_MORE_ITEMS;
     *type = ff::RawVideoMediaType(FFormat, FFullRange, FOutWidth, FOutHeight, FFrameRate);
+    return S_OK;
+}
+
+HRESULT TVideoDecoder::ShapedOutputType(int index, TMediaType *type)
+{
+    if (index > 0)
+        return TVideoDecoder::GetOutputType(index - 1, type);
+    TMediaType plain;
+    if (const HRESULT hr = TVideoDecoder::GetOutputType(0, &plain); hr != S_OK)
+        return hr;
+    const VIDEOINFOHEADER *info = plain.FormatAs<VIDEOINFOHEADER>();
+    *type = plain;
+    type->formattype = FORMAT_VideoInfo2;
+    VIDEOINFOHEADER2 info2{};
+    if (info) {
+        info2.rcSource = info->rcSource;
+        info2.rcTarget = info->rcTarget;
+        info2.dwBitRate = info->dwBitRate;
+        info2.dwBitErrorRate = info->dwBitErrorRate;
+        info2.AvgTimePerFrame = info->AvgTimePerFrame;
+        info2.bmiHeader = info->bmiHeader;
+        const bool shaped = FSampleAspect.num > 0 && FSampleAspect.den > 0;
+        const int64_t width = int64_t(info->bmiHeader.biWidth) * (shaped ? FSampleAspect.num : 1);
+        const int64_t height = int64_t(std::abs(info->bmiHeader.biHeight)) * (shaped ? FSampleAspect.den : 1);
+        const int64_t divisor = std::max<int64_t>(1, std::gcd(width, height));
+        info2.dwPictAspectRatioX = static_cast<DWORD>(width / divisor);
+        info2.dwPictAspectRatioY = static_cast<DWORD>(height / divisor);
+    }
+    type->SetFormat(&info2, sizeof info2);
     return S_OK;
 }
 

@@ -54,6 +54,10 @@ protected:
 
     // The shape of one decoded pixel as the stream states it ({0, 1} when it does not).
     AVRational SampleAspect() const { return FSampleAspect; }
+    // The output types with the picture's shape on the display: first a VIDEOINFOHEADER2
+    // whose picture aspect is the size times the pixel shape (an anamorphic 720 x 576
+    // stream reads 16:9, not 5:4), then the plain type for downstream filters without it.
+    HRESULT ShapedOutputType(int index, TMediaType *type);
     // Hands out every picture the decoder still holds, as before a still picture or a jump.
     HRESULT Drain();
     // Passes one decoded picture on (through ShapePicture), stamped with its own time; a

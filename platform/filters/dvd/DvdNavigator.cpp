@@ -168,7 +168,7 @@ bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
     const bool pal = IsPal(1);
     FTimeIsPal = pal;
     if (!FVideo->IsConnected())
-        FVideo->SetTypes({DvdVideoType(pal)});
+        FVideo->SetTypes({DvdVideoType(pal, IsWide(1))});
     if (!FAudio->IsConnected())
         FAudio->SetTypes(DvdAudioTypes(FAudioKind));
     return true;

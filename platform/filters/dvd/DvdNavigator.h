@@ -152,6 +152,7 @@ private:
     POINT PicturePoint(POINT window);
     TMediaType AudioType(int physical);           // REQUIRES FNavLock
     bool IsPal(int titleSet);                     // REQUIRES FNavLock
+    bool IsWide(int titleSet);                    // 16:9 pictures; REQUIRES FNavLock
 
     std::unique_ptr<TDvdOutputPin> FVideo, FSubpicture, FAudio;
 

@@ -9,11 +9,12 @@ namespace dvd {
 namespace {
 
 TMediaType StreamType(const GUID &subtype, AVMediaType mediaType, AVCodecID codec, AVRational rate,
-                      void (*shape)(AVCodecParameters *))
+                      void (*shape)(AVCodecParameters *), AVRational sampleAspect = {0, 1})
 {
     ff::CodecParametersPtr p(avcodec_parameters_alloc());
     p->codec_type = mediaType;
     p->codec_id = codec;
+    p->sample_aspect_ratio = sampleAspect;
     shape(p.get());
     TMediaType type = ff::StreamMediaType(p.get(), rate);
     type.majortype = MEDIATYPE_DVD_ENCRYPTED_PACK;
@@ -29,12 +30,15 @@ void Stereo48k(AVCodecParameters *p)
 
 } // namespace
 
-TMediaType DvdVideoType(bool pal)
+TMediaType DvdVideoType(bool pal, bool wide)
 {
+    // 720 pixels across stand for the whole 16:9 or 4:3 width of the picture.
+    const AVRational pixel = wide ? (pal ? AVRational{64, 45} : AVRational{32, 27}) : (pal ? AVRational{16, 15} : AVRational{8, 9});
     return StreamType(MEDIASUBTYPE_MPEG2_VIDEO, AVMEDIA_TYPE_VIDEO, AV_CODEC_ID_MPEG2VIDEO,
                       pal ? AVRational{25, 1} : AVRational{30000, 1001},
                       pal ? +[](AVCodecParameters *p) { p->width = 720; p->height = 576; p->format = AV_PIX_FMT_YUV420P; }
-                          : +[](AVCodecParameters *p) { p->width = 720; p->height = 480; p->format = AV_PIX_FMT_YUV420P; });
+                          : +[](AVCodecParameters *p) { p->width = 720; p->height = 480; p->format = AV_PIX_FMT_YUV420P; },
+                      pixel);
 }
 
 TMediaType DvdSubpictureType() { return TMediaType(MEDIATYPE_DVD_ENCRYPTED_PACK, MEDIASUBTYPE_DVD_SUBPICTURE); }

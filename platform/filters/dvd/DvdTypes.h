@@ -12,8 +12,9 @@
 
 namespace dvd {
 
-// MPEG-2 video of a PAL (720x576, 25 Hz) or NTSC (720x480, 29.97 Hz) disc.
-TMediaType DvdVideoType(bool pal);
+// MPEG-2 video of a PAL (720x576, 25 Hz) or NTSC (720x480, 29.97 Hz) disc, with the
+// pixel shape that shows its pictures at 16:9 (`wide`) or 4:3.
+TMediaType DvdVideoType(bool pal, bool wide = false);
 TMediaType DvdSubpictureType();
 // The three DVD audio types, the one of `first` kind first.
 std::vector<TMediaType> DvdAudioTypes(TFramerKind first);

@@ -29,6 +29,7 @@ public:
 protected:
     ~TDvdVideoDecoder() override;
     HRESULT CheckInputType(const TMediaType &type) override;
+    HRESULT GetOutputType(int index, TMediaType *type) override { return ShapedOutputType(index, type); }
     HRESULT Receive(IMediaSample *sample) override;
     void EndFlush() override;
     const AVFrame *ShapePicture(const AVFrame *frame, int64_t time) override;

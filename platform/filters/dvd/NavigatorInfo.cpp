@@ -42,6 +42,15 @@ bool TDvdNavigator::IsPal(int titleSet)
     return vmg->vmgi_mat->vmgm_video_attr.video_format == 1;
 }
 
+bool TDvdNavigator::IsWide(int titleSet)
+{
+    constexpr unsigned kWide = 3; // the display aspect code of 16:9 pictures
+    ifo_handle_t *ifo = titleSet >= 1 ? FVolume->TitleSet(titleSet) : nullptr;
+    if (ifo && ifo->vtsi_mat)
+        return ifo->vtsi_mat->vts_video_attr.display_aspect_ratio == kWide;
+    return FVolume->Vmg()->vmgi_mat->vmgm_video_attr.display_aspect_ratio == kWide;
+}
+
 POINT TDvdNavigator::PicturePoint(POINT window)
 {
     // The video renderer knows where it paints the picture; without one the window shows

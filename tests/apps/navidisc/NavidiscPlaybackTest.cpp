@@ -278,6 +278,17 @@ QImage Shot(TForm2 &form)
     return form.DvdPlayer->Handle()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The part of the shot that is not the black of the bars around the picture.
+QRect PictureIn(const QImage &shot)
+{
+    QRect found;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) > 8 || qBlue(shot.pixel(x, y)) > 24)
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
 // The mean column of the bright pixels (a highlighted button's outline); -1 without any.
 double BrightColumn(const QImage &shot)
 {
@@ -306,6 +317,21 @@ bool HighlightHolds(TForm2 &form, F where)
 }
 
 } // namespace
+
+// The disc is authored 16:9: its 720 x 576 pictures fill the player's width, with bars
+// of one height above and below, instead of standing pillarboxed at their stored 5:4.
+TEST_F(NavidiscPlaybackTest, WidescreenPicturesAreLetterboxedAtTheirAuthoredShape)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(form.DvdPlayer->IsOpen());
+    QRect picture;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (picture = PictureIn(Shot(form))).width() > 0; }, kWaitMs));
+    const QSize window = form.DvdPlayer->Handle()->size();
+    EXPECT_GE(picture.width(), window.width() - 2) << picture.width() << " x " << picture.height();
+    EXPECT_NEAR(double(picture.width()) / picture.height(), 16.0 / 9.0, 0.03) << picture.width() << " x " << picture.height();
+    // Centred: bars of one height above and below.
+    EXPECT_NEAR(picture.top(), window.height() - 1 - picture.bottom(), 2) << picture.top() << " " << picture.bottom();
+}
 
 // The menu's buttons are drawn by the highlight over the navy still: the selected one
 // shows in the player's window and moves with the arrow keys.
