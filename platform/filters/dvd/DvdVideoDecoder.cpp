@@ -96,8 +96,12 @@ void TDvdVideoDecoder::ReceiveSubpicture(IMediaSample *sample)
             repaint = FLast->data[0] != nullptr;
         }
         if (repaint) {
-            // Shows the new highlight on the picture that stays (a menu's still).
-            std::lock_guard deliver(FDeliverLock);
+            // Shows the new highlight on the picture that stays (a menu's still). While
+            // pictures are being delivered the next one carries it anyway: waiting here for
+            // the video thread could hold back the control records behind this one.
+            std::unique_lock deliver(FDeliverLock, std::try_to_lock);
+            if (!deliver.owns_lock())
+                return;
             ff::FramePtr again = ff::MakeFrame();
             {
                 std::lock_guard lock(FSubLock);
