@@ -17,19 +17,19 @@ class TPulseSink final : public TSoundSink {
 public:
     static std::unique_ptr<TPulseSink> Open(int rate, int channels)
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), static_cast<std::uint8_t>(channels)};
-        if (!pa_sample_spec_valid(&spec))
+        const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), static_cast<std::uint8_t>(channels)};
+        if (!pa_sample_spec_valid(&format))
             return nullptr;
         pa_buffer_attr attr;
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(150000, &spec));
+        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(150000, &format));
         attr.prebuf = static_cast<std::uint32_t>(-1);
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
         int error = 0;
         pa_simple *stream = pa_simple_new(nullptr, name.isEmpty() ? "player" : name.constData(), PA_STREAM_PLAYBACK,
-                                          nullptr, "Playback", &spec, nullptr, &attr, &error);
+                                          nullptr, "Playback", &format, nullptr, &attr, &error);
         if (!stream)
             return nullptr;
         return std::unique_ptr<TPulseSink>(new TPulseSink(stream));
