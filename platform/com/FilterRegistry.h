@@ -84,6 +84,17 @@ bool UnregisterFilterCategory(REFGUID category);
 // "FriendlyName" and "CLSID" (braced text). A second registration of the same CLSID
 // replaces the first, keeping its place in the lists.
 void RegisterFilter(const TFilterRegistration &filter, TClassFactory factory);
+// Registers a default-constructible filter class with its name, merit and pins.
+template <class T>
+void RegisterFilterClass(REFCLSID clsid, const char *name, DWORD merit, std::vector<TRegFilterPin> pins)
+{
+    TFilterRegistration registration;
+    registration.Clsid = clsid;
+    registration.FriendlyName = QString::fromUtf8(name);
+    registration.Merit = merit;
+    registration.Pins = std::move(pins);
+    RegisterFilter(registration, ClassFactoryOf<T>());
+}
 // Removes the filter's entries and its class; false when it was not registered.
 bool UnregisterFilter(REFCLSID clsid);
 

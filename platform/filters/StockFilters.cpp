@@ -30,17 +30,6 @@ com::TRegFilterPin PinOf(bool output, const GUID &major, const GUID &sub, bool r
     return pin;
 }
 
-template <class T>
-void Register(const CLSID &clsid, const char *name, DWORD merit, std::vector<com::TRegFilterPin> pins)
-{
-    com::TFilterRegistration registration;
-    registration.Clsid = clsid;
-    registration.FriendlyName = QString::fromUtf8(name);
-    registration.Merit = merit;
-    registration.Pins = std::move(pins);
-    com::RegisterFilter(registration, com::ClassFactoryOf<T>());
-}
-
 const bool registeredAtLoad = (RegisterStockFilters(), true);
 
 } // namespace
@@ -51,20 +40,20 @@ void RegisterStockFilters()
     std::call_once(once, [] {
         // Damaged input is normal here; FFmpeg's complaints about it are not news.
         av_log_set_level(AV_LOG_FATAL);
-        Register<TFileSource>(CLSID_FileSourceFilter, "File Source (Async.)", MERIT_UNLIKELY,
+        com::RegisterFilterClass<TFileSource>(CLSID_FileSourceFilter, "File Source (Async.)", MERIT_UNLIKELY,
                               {PinOf(true, MEDIATYPE_Stream, GUID_NULL)});
-        Register<TSplitter>(CLSID_StockSplitter, "Stream Splitter", MERIT_NORMAL,
+        com::RegisterFilterClass<TSplitter>(CLSID_StockSplitter, "Stream Splitter", MERIT_NORMAL,
                             {PinOf(false, MEDIATYPE_Stream, GUID_NULL), PinOf(true, MEDIATYPE_Video, GUID_NULL),
                              PinOf(true, MEDIATYPE_Audio, GUID_NULL)});
-        Register<TVideoDecoder>(CLSID_StockVideoDecoder, "Video Decoder", MERIT_NORMAL,
+        com::RegisterFilterClass<TVideoDecoder>(CLSID_StockVideoDecoder, "Video Decoder", MERIT_NORMAL,
                                 {PinOf(false, MEDIATYPE_Video, GUID_NULL), PinOf(true, MEDIATYPE_Video, GUID_NULL)});
-        Register<TAudioDecoder>(CLSID_StockAudioDecoder, "Audio Decoder", MERIT_NORMAL,
+        com::RegisterFilterClass<TAudioDecoder>(CLSID_StockAudioDecoder, "Audio Decoder", MERIT_NORMAL,
                                 {PinOf(false, MEDIATYPE_Audio, GUID_NULL), PinOf(true, MEDIATYPE_Audio, MEDIASUBTYPE_PCM)});
-        Register<TColourConverter>(CLSID_StockColourConverter, "Color Space Converter", MERIT_UNLIKELY,
+        com::RegisterFilterClass<TColourConverter>(CLSID_StockColourConverter, "Color Space Converter", MERIT_UNLIKELY,
                                    {PinOf(false, MEDIATYPE_Video, GUID_NULL), PinOf(true, MEDIATYPE_Video, MEDIASUBTYPE_RGB32)});
-        Register<TSampleGrabber>(CLSID_SampleGrabber, "SampleGrabber", MERIT_DO_NOT_USE,
+        com::RegisterFilterClass<TSampleGrabber>(CLSID_SampleGrabber, "SampleGrabber", MERIT_DO_NOT_USE,
                                  {PinOf(false, GUID_NULL, GUID_NULL), PinOf(true, GUID_NULL, GUID_NULL)});
-        Register<TNullRenderer>(CLSID_NullRenderer, "Null Renderer", MERIT_DO_NOT_USE,
+        com::RegisterFilterClass<TNullRenderer>(CLSID_NullRenderer, "Null Renderer", MERIT_DO_NOT_USE,
                                 {PinOf(false, GUID_NULL, GUID_NULL, true)});
     });
 }

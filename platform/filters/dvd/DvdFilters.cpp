@@ -22,17 +22,6 @@ com::TRegFilterPin PinOf(bool output, const char *name, const GUID &major, std::
     return pin;
 }
 
-template <class T>
-void Register(const CLSID &clsid, const char *name, DWORD merit, std::vector<com::TRegFilterPin> pins)
-{
-    com::TFilterRegistration registration;
-    registration.Clsid = clsid;
-    registration.FriendlyName = QString::fromUtf8(name);
-    registration.Merit = merit;
-    registration.Pins = std::move(pins);
-    com::RegisterFilter(registration, com::ClassFactoryOf<T>());
-}
-
 const bool registeredAtLoad = (RegisterDvdFilters(), true);
 
 } // namespace
@@ -44,15 +33,15 @@ void RegisterDvdFilters()
         dvd::RegisterDvdStateClass();
         com::RegisterComClass(CLSID_DvdGraphBuilder, com::ClassFactoryOf<dvd::TDvdGraphBuilder>());
         const GUID &pack = MEDIATYPE_DVD_ENCRYPTED_PACK;
-        Register<dvd::TDvdNavigator>(
+        com::RegisterFilterClass<dvd::TDvdNavigator>(
             CLSID_DVDNavigator, "DVD Navigator", MERIT_DO_NOT_USE,
             {PinOf(true, "Video", pack, {MEDIASUBTYPE_MPEG2_VIDEO}), PinOf(true, "SubPicture", pack, {MEDIASUBTYPE_DVD_SUBPICTURE}),
              PinOf(true, "Audio", pack, {MEDIASUBTYPE_DOLBY_AC3, MEDIASUBTYPE_MPEG2_AUDIO, MEDIASUBTYPE_DVD_LPCM_AUDIO})});
-        Register<dvd::TDvdVideoDecoder>(CLSID_DvdVideoDecoder, "DVD Video Decoder", MERIT_NORMAL,
+        com::RegisterFilterClass<dvd::TDvdVideoDecoder>(CLSID_DvdVideoDecoder, "DVD Video Decoder", MERIT_NORMAL,
                                         {PinOf(false, "Video", pack, {MEDIASUBTYPE_MPEG2_VIDEO}),
                                          PinOf(false, "SubPicture", pack, {MEDIASUBTYPE_DVD_SUBPICTURE}),
                                          PinOf(true, "Output", MEDIATYPE_Video, {GUID_NULL})});
-        Register<dvd::TDvdAudioDecoder>(
+        com::RegisterFilterClass<dvd::TDvdAudioDecoder>(
             CLSID_DvdAudioDecoder, "DVD Audio Decoder", MERIT_NORMAL,
             {PinOf(false, "Input", pack, {MEDIASUBTYPE_DOLBY_AC3, MEDIASUBTYPE_MPEG2_AUDIO, MEDIASUBTYPE_MPEG1Audio,
                                           MEDIASUBTYPE_DVD_LPCM_AUDIO}),
