@@ -1,6 +1,7 @@
 // keyecho: shows which virtual-key codes the form receives.
 #include "Unit1.h"
 
+#include "base/Trace.h"
 #include "vcl/Application.h"
 
 #include <cstdio>
@@ -8,6 +9,8 @@
 
 int main(int argc, char **argv)
 {
+    if (!TraceTakeOption(argc, argv, "keyecho"))
+        return 2;
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("%s\n", KEYECHO_VERSION);
         return 0;

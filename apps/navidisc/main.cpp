@@ -3,6 +3,7 @@
 // thread silent for 20 s are written to "bugreport.txt" beside the executable, and kept there.
 #include "DVDUnit.h"
 
+#include "base/Trace.h"
 #include "vcl/Application.h"
 #include "vcl/CrashReporter.h"
 #include "vcl/GuiWatchdog.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char **argv)
 {
+    if (!TraceTakeOption(argc, argv, "navidisc"))
+        return 2;
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("%s\n", NAVIDISC_VERSION);
         return 0;

@@ -1,6 +1,7 @@
 // thumbbench: the bench program of the component library.
 #include "TestUnit.h"
 
+#include "base/Trace.h"
 #include "graph/mpgConfInt.h"
 #include "vcl/Application.h"
 
@@ -8,6 +9,8 @@ using namespace vcl;
 
 int main(int argc, char **argv)
 {
+    if (!TraceTakeOption(argc, argv, "thumbbench"))
+        return 2;
     // The configuration library is built in; binding it starts COM for the main thread
     // before anything else, as the media graph support needs.
     TBuiltInConfigLibrary configLibrary;

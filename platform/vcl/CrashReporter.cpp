@@ -1,6 +1,7 @@
 #include "CrashReporter.h"
 
 #include "CrashReportWriter.h"
+#include "base/Trace.h"
 
 #include <atomic>
 #include <cerrno>
@@ -307,6 +308,15 @@ bool BeginDumping()
     return false;
 }
 
+// The trace lines kept before the crash, when tracing was on.
+void WriteTraceTail(TReportWriter &out)
+{
+    out.Text("Last trace lines:\n");
+    out.Flush();
+    if (TraceWriteRecent(out.Fd()) == 0)
+        out.Text("  (none; PVR_TRACE or --trace switches tracing on)\n");
+}
+
 void CrashHandler(int sig, siginfo_t *info, void *context)
 {
     if (gCrashing.exchange(true)) {
@@ -335,6 +345,7 @@ void CrashHandler(int sig, siginfo_t *info, void *context)
             DumpOtherThreads(out);
             gDumping.store(false);
         }
+        WriteTraceTail(out);
         out.Text("==== End of report ====\n");
         out.Flush();
         fsync(fd);

@@ -2,7 +2,8 @@
 // instruction, an arithmetic fault, an abort) writes a report to a local file before the
 // program ends as it would have: the time, the program, its version, the signal, and a
 // symbolised backtrace of the crashing thread and then of every other thread of the
-// process. Reports are appended, so earlier ones stay; nothing is ever sent anywhere.
+// process, then the last trace lines when tracing is on. Reports are appended, so earlier
+// ones stay; nothing is ever sent anywhere.
 //
 // The report is written from the signal handler with async-signal-safe calls only (the
 // backtrace library allocates with mmap, names are demangled on the stack), on a stack of

@@ -7,6 +7,7 @@
 // (cue sheet, ISO image) or DVD folder, which is registered as a virtual drive for the run.
 // Without a target the first optical drive is used. Prints the CDDB query text of an audio CD
 // (disc ID, track count, track starts in frames, length in seconds) or, with --dvd, the DVD ID.
+#include "base/Trace.h"
 #include "disc/VxDiskID.h"
 #include "drives/DriveNamespace.h"
 #include "drives/DriveVolume.h"
@@ -91,6 +92,8 @@ void ListDrives(TVxDiskID &diskId)
 
 int main(int argc, char **argv)
 {
+    if (!TraceTakeOption(argc, argv, "discid"))
+        return 2;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("discid"));
     QCommandLineParser parser;

@@ -3,6 +3,7 @@
 // looks for it). Exit status 0 on success, 1 when scanning or writing fails, 2 on bad usage.
 #include "FrameScanner.h"
 
+#include "base/Trace.h"
 #include "outside/MlmixFormat.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,8 @@ int Fail(const QString &text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (!TraceTakeOption(argc, argv, "mlmix-index"))
+        return 2;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 1 || args.size() > 2 || args[0].startsWith('-')) {

@@ -8,6 +8,8 @@
 #include "Engine.h"
 #include "ThumbnailOptions.h"
 
+#include "base/Trace.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
@@ -45,6 +47,8 @@ TEngineRun LoadEngine(QString &error)
 
 int main(int argc, char **argv)
 {
+    if (!TraceTakeOption(argc, argv, "pvr-thumbnailer"))
+        return 2;
     QCoreApplication app(argc, argv);
     QString error;
     const std::optional<thumbnailer::TOptions> options = thumbnailer::ParseOptions(app.arguments().mid(1), error);

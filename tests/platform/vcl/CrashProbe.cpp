@@ -1,7 +1,9 @@
 // A program that fails on purpose, for the crash reporter's tests. It installs the
 // reporter with the file given, starts a named worker thread, and then, by its mode:
 // "segv" writes through a null pointer, "abort" aborts, "overflow" recurses without end,
-// "hang" blocks its GUI thread under a watchdog and then exits normally.
+// "hang" blocks its GUI thread under a watchdog and then exits normally. Before that it
+// writes 400 trace lines of the category app.
+#include "base/Trace.h"
 #include "vcl/CrashReporter.h"
 #include "vcl/GuiWatchdog.h"
 
@@ -57,6 +59,10 @@ int main(int argc, char **argv)
     pthread_setname_np(worker.native_handle(), "probe-worker");
     while (!gWorkerStarted)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    // More lines than the report keeps, when PVR_TRACE=app.
+    for (int i = 0; i < 400; ++i)
+        PVR_TRACE(App, "probe line %d.", i);
 
     int result = 0;
     if (mode == "segv") {

@@ -20,11 +20,16 @@ struct TProbeRun {
     QString Report;
 };
 
-TProbeRun RunProbe(const QTemporaryDir &dir, const QString &mode)
+TProbeRun RunProbe(const QTemporaryDir &dir, const QString &mode, const QString &trace = QString())
 {
     const QString report = dir.filePath("crash.txt");
     QProcess probe;
-    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("PVR_TRACE");
+    if (!trace.isEmpty())
+        environment.insert("PVR_TRACE", trace);
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::ForwardedOutputChannel); // its trace lines are not wanted here
     probe.start(QStringLiteral(PVR_CRASH_PROBE), {report, mode});
     EXPECT_TRUE(probe.waitForFinished(60000)) << mode.toStdString();
     QFile file(report);
@@ -80,6 +85,22 @@ TEST(CrashReporter, ReportsAreAppendedSoEarlierOnesStay)
     const TProbeRun second = RunProbe(dir, "abort");
     EXPECT_EQ(second.Report.count("==== Crash report ===="), 2);
     EXPECT_LT(second.Report.indexOf("SIGSEGV"), second.Report.indexOf("SIGABRT"));
+}
+
+TEST(CrashReporter, TheReportEndsWithTheLastTraceLines)
+{
+    QTemporaryDir dir;
+    const QString report = RunProbe(dir, "segv", "app").Report;
+    const qsizetype tail = report.indexOf("\nLast trace lines:\n");
+    ASSERT_GT(tail, report.indexOf("WorkerWaitsForEver")) << report.toStdString(); // after the backtraces
+    const QString lines = report.mid(tail);
+    EXPECT_EQ(lines.count(QRegularExpression("\n\\d\\d:\\d\\d:\\d\\d\\.\\d{6} \\[\\d+ [^]]*\\] app: probe line \\d+\\.")), 320);
+    EXPECT_FALSE(lines.contains("probe line 79.")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("probe line 80.\n"));
+    EXPECT_TRUE(lines.contains("probe line 399.\n==== End of report ====")) << lines.toStdString();
+
+    QTemporaryDir quiet;
+    EXPECT_TRUE(RunProbe(quiet, "segv").Report.contains("Last trace lines:\n  (none; "));
 }
 
 TEST(CrashReporter, TheWatchdogNotesAStalledGuiThreadOnce)
