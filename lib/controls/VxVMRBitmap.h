@@ -6,8 +6,8 @@
 // GUI thread.
 #pragma once
 
+#include "dshow/AudioPreFilter.h"
 #include "dshow/VideoInterfaces.h"
-#include "outside/AudioPreFilter.h"
 #include "vcl/Bitmap.h"
 #include "vcl/Canvas.h"
 #include "vcl/Classes.h"

@@ -3,7 +3,7 @@
 #include "graph/ConfigSupport.h"
 #include "graph/IndexAttachment.h"
 
-#include "outside/ConfigInterfaces.h"
+#include "dshow/ConfigInterfaces.h"
 #include "outside/OutsideClasses.h"
 #include "vcl/SysUtils.h"
 

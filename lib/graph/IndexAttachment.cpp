@@ -7,7 +7,7 @@
 #include "graph/mpgConfig.h"
 
 #include "com/ClassRegistry.h"
-#include "outside/ConfigInterfaces.h"
+#include "dshow/ConfigInterfaces.h"
 #include "vcl/SysUtils.h"
 
 #include <QFileInfo>

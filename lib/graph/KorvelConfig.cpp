@@ -3,7 +3,7 @@
 #include "graph/ConfigSupport.h"
 #include "graph/SplitInterface.h"
 
-#include "outside/ConfigInterfaces.h"
+#include "dshow/ConfigInterfaces.h"
 
 namespace KorvelConfig {
 

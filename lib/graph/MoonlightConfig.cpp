@@ -4,7 +4,7 @@
 #include "graph/IndexAttachment.h"
 #include "graph/mpgConfig.h"
 
-#include "outside/ConfigInterfaces.h"
+#include "dshow/ConfigInterfaces.h"
 #include "outside/OutsideClasses.h"
 
 namespace MoonlightConfig {

@@ -2,7 +2,7 @@
 
 #include "graph/ConfigSupport.h"
 
-#include "outside/ConfigInterfaces.h"
+#include "dshow/ConfigInterfaces.h"
 
 using config_detail::Ask;
 

@@ -19,9 +19,9 @@
 
 #include "com/Com.h"
 #include "controls/VxVMRBitmap.h"
+#include "dshow/AudioPreFilter.h"
 #include "dshow/Interfaces.h"
 #include "dshow/VideoInterfaces.h"
-#include "outside/AudioPreFilter.h"
 #include "graph/mpgConfig.h"
 #include "vcl/Classes.h"
 #include "vcl/Form.h"

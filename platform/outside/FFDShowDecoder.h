@@ -3,8 +3,8 @@
 // settings dialog (or a test) can see what a client asked.
 #pragma once
 
+#include "dshow/ConfigInterfaces.h"
 #include "outside/OutsideDecoder.h"
-#include "outside/ConfigInterfaces.h"
 
 #include <map>
 #include <mutex>

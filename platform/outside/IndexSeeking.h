@@ -4,7 +4,8 @@
 #pragma once
 
 #include "com/ComPtr.h"
-#include "outside/ConfigInterfaces.h"
+#include "dshow/ConfigInterfaces.h"
+#include "outside/IndexServer.h"
 
 #include <cstdint>
 #include <mutex>

@@ -3,8 +3,8 @@
 // splitter how it indexes the file it reads.
 #pragma once
 
+#include "dshow/ConfigInterfaces.h"
 #include "filters/Splitter.h"
-#include "outside/ConfigInterfaces.h"
 
 #include <QString>
 #include <mutex>

@@ -6,8 +6,8 @@
 // Called on the thread that starts streaming.
 #pragma once
 
+#include "dshow/ConfigInterfaces.h"
 #include "filters/ffmpeg/Demuxer.h"
-#include "outside/ConfigInterfaces.h"
 
 namespace outside {
 

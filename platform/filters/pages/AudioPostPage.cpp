@@ -2,7 +2,7 @@
 #include "FormPage.h"
 #include "PageClasses.h"
 
-#include "outside/AudioPreFilter.h"
+#include "dshow/AudioPreFilter.h"
 
 #include <QCheckBox>
 #include <QSpinBox>

@@ -5,7 +5,7 @@
 #include "PageClasses.h"
 
 #include "com/Variant.h"
-#include "outside/ConfigInterfaces.h"
+#include "dshow/ConfigInterfaces.h"
 
 #include <QCheckBox>
 #include <QSpinBox>

@@ -2,7 +2,7 @@
 #include "FormPage.h"
 #include "PageClasses.h"
 
-#include "outside/ConfigInterfaces.h"
+#include "dshow/ConfigInterfaces.h"
 
 #include <QSpinBox>
 

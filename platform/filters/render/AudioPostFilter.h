@@ -5,7 +5,7 @@
 // control interface is called from the GUI thread.
 #pragma once
 
-#include "outside/AudioPreFilter.h"
+#include "dshow/AudioPreFilter.h"
 
 #include "dshow/PropertyPages.h"
 #include "dshow/TransformFilter.h"

@@ -7,8 +7,8 @@
 
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
+#include "dshow/ConfigInterfaces.h"
 #include "dshow/Interfaces.h"
-#include "outside/ConfigInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
-#include "outside/ConfigInterfaces.h"
+#include "dshow/ConfigInterfaces.h"
 #include "outside/Installation.h"
 #include "outside/MlmixFormat.h"
 

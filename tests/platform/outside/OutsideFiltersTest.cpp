@@ -3,11 +3,11 @@
 // make_outside_fixtures.sh, with the settings doing their job.
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
+#include "dshow/ConfigInterfaces.h"
 #include "dshow/Events.h"
 #include "dshow/MediaType.h"
 #include "dshow/Uuids.h"
 #include "filters/StockFilters.h"
-#include "outside/ConfigInterfaces.h"
 #include "outside/IndexServer.h"
 #include "outside/Installation.h"
 #include "outside/MlmixFormat.h"

@@ -7,8 +7,8 @@
 
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
+#include "dshow/AudioPreFilter.h"
 #include "dshow/Uuids.h"
-#include "outside/AudioPreFilter.h"
 
 #include <gtest/gtest.h>
 

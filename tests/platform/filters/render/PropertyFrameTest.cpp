@@ -7,15 +7,15 @@
 #include "com/ClassRegistry.h"
 #include "com/Memory.h"
 #include "com/Variant.h"
+#include "dshow/AudioPreFilter.h"
+#include "dshow/ConfigInterfaces.h"
 #include "dshow/Uuids.h"
+#include "dshow/VideoInterfaces.h"
 #include "filters/AudioDecoder.h"
 #include "filters/Splitter.h"
 #include "filters/VideoDecoder.h"
-#include "dshow/VideoInterfaces.h"
 #include "filters/pages/PageClasses.h"
 #include "filters/pages/PropertyFrame.h"
-#include "outside/AudioPreFilter.h"
-#include "outside/ConfigInterfaces.h"
 #include "outside/OutsideClasses.h"
 
 #include <QCheckBox>

@@ -6,7 +6,9 @@
 
 #include "com/Unknown.h"
 #include "com/Variant.h"
-#include "outside/IndexServer.h"
+
+// An index of the frame-index server (outside/IndexServer.h).
+class IMediaIndex;
 
 // Settings of the Moonlight decoder and demultiplexer: values are collected by SetValue
 // and take effect together on ValidateAndApply, which leaves a reason text (BSTR) in its
