@@ -6,7 +6,6 @@
 
 #include "com/Persist.h"
 #include "com/Storage.h"
-#include "filters/dvd/DvdState.h"
 #include "vcl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -71,7 +70,7 @@ bool TVxDvdPlayer::RestoreBookmark(const QString &BookMarkFile)
         return false;
     // Only the navigator's own state class is created from a file.
     CLSID stored = GUID_NULL;
-    if (FAILED(ReadClassStm(stream.Get(), &stored)) || stored != dvd::CLSID_DvdState) return false;
+    if (FAILED(ReadClassStm(stream.Get(), &stored)) || stored != CLSID_DvdState) return false;
     LARGE_INTEGER start{};
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
     ComPtr<IDvdState> state;

@@ -2,7 +2,6 @@
 
 #include "com/Memory.h"
 #include "dshow/PropertyPages.h"
-#include "filters/pages/PropertyFrame.h"
 
 HRESULT OpenFilterPropertyPages(OAHWND Owner, IBaseFilter *Filter)
 {

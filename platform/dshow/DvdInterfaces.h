@@ -196,6 +196,10 @@ public:
     virtual HRESULT GetParentalLevel(ULONG *level) = 0;
 };
 
+// The class of the states the DVD Navigator saves: the class identifier a stored state
+// begins with, which a bookmark checks before it loads one.
+PVR_DEFINE_GUID(CLSID_DvdState, "{0C6B3A71-8C55-4C0F-9C2E-47A52B1DF3A9}");
+
 // Commands. Each optional `command` out parameter receives an IDvdCmd to wait on (or
 // nullptr when the command ended at once). Failures come back from the call itself:
 // VFW_E_DVD_OPERATION_INHIBITED when the disc forbids it, VFW_E_DVD_INVALIDDOMAIN when

@@ -10,8 +10,6 @@
 
 namespace dvd {
 
-PVR_DEFINE_GUID(CLSID_DvdState, "{0C6B3A71-8C55-4C0F-9C2E-47A52B1DF3A9}");
-
 struct TDvdStateData {
     std::uint64_t DiscId = 0;
     std::int32_t Domain = DVD_DOMAIN_Stop;

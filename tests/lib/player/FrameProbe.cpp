@@ -1,6 +1,6 @@
 #include "FrameProbe.h"
 
-#include "filters/pages/PropertyFrame.h"
+#include "dshow/PropertyPages.h"
 
 #include <QDialog>
 

@@ -411,7 +411,7 @@ TEST_F(NavigatorTest, DamagedStateStreamsAreRefused)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         ComPtr<IPersistStream> fresh;
-        ASSERT_EQ(CoCreateInstance(dvd::CLSID_DvdState, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&fresh)), S_OK);
+        ASSERT_EQ(CoCreateInstance(CLSID_DvdState, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&fresh)), S_OK);
         EXPECT_EQ(fresh->Load(com::CreateMemoryStream(c.Bytes).Get()), c.Result);
     }
 }
