@@ -21,8 +21,6 @@ constexpr LONG kChildWindowStyle = 0x46000000; // WS_CHILD | WS_CLIPSIBLINGS | W
 // Polls of the graph state after Run or Pause, 10 ms each.
 constexpr int kStatePolls = 11;
 constexpr LONG kStatePollMs = 10;
-// The pause after fast play ends, so the navigator settles at normal speed.
-constexpr unsigned long kFastPlaySettleMs = 1000;
 constexpr LCID kEnglishUnitedStates = 0x409;
 
 } // namespace
@@ -334,21 +332,23 @@ void TVxDvdPlayer::FastPlay(TSpeedType Speed)
     const int step = std::clamp<int>(Speed, kMinSpeed, kMaxSpeed);
     const double rate = step == 0 ? 1.0 : 6.0 * std::abs(step);
     const DWORD flags = step == 1 ? DVD_CMD_FLAG_None : DVD_CMD_FLAG_Flush;
-    Command([&](IDvdControl2 *c, IDvdCmd **cmd) {
+    // The command's end is the settle: it ends once the navigator reads at the new rate,
+    // so nothing more is waited for here.
+    const HRESULT hr = Command([&](IDvdControl2 *c, IDvdCmd **cmd) {
         return step < 0 ? c->PlayBackwards(rate, flags, cmd) : c->PlayForwards(rate, flags, cmd);
     });
+    FFastPlaying = step != 0 && hr == S_OK;
     if (step < 0) {
         SetPlayerState(psFR);
     } else if (step > 0) {
         SetPlayerState(psFF);
-    } else {
-        QThread::msleep(kFastPlaySettleMs);
     }
 }
 
 void TVxDvdPlayer::StopFastPlay()
 {
-    if (FDvdNavigator) FastPlay(0);
+    // Only fast play has anything to end; every other command goes straight on.
+    if (FDvdNavigator && FFastPlaying) FastPlay(0);
 }
 
 // Navigator commands -----------------------------------------------------------------

@@ -234,4 +234,5 @@ private:
     static QString BookmarkPath(const QString &BookMarkFile);
 
     bool FClosing = false;
+    bool FFastPlaying = false; // a fast play the navigator accepted is running
 };
