@@ -12,8 +12,10 @@ namespace dvd {
 
 namespace {
 
-// How far ahead of the clock a jump's first picture is stamped, so it is not late.
-constexpr REFERENCE_TIME kResyncLatency = 2000000;
+// How far ahead of the clock a jump's first picture is stamped, so it is not late: room for
+// the decoders to make the first picture and the sound device to take the first samples,
+// no more, since it is also the delay until the new place shows.
+constexpr REFERENCE_TIME kResyncLatency = 500000;
 // Stream time between the pictures of fast play.
 constexpr REFERENCE_TIME kTrickInterval = 4000000;
 constexpr int kMaxReadFailures = 16;

@@ -62,6 +62,9 @@ const char *LanguageCodeOf(LCID lcid)
     return nullptr;
 }
 
+// A button's jump drops what is queued of the menu, so the new place shows at once.
+constexpr DWORD kJumpFlags = DVD_CMD_FLAG_Flush;
+
 } // namespace
 
 HRESULT TDvdNavigator::Issue(TAction action, DWORD flags, IDvdCmd **command)
@@ -422,7 +425,7 @@ HRESULT TDvdNavigator::SelectAndActivateButton(ULONG button)
             moves = true;
             return S_OK;
         },
-        0, nullptr);
+        kJumpFlags, nullptr);
 }
 
 HRESULT TDvdNavigator::ActivateButton()
@@ -438,7 +441,7 @@ HRESULT TDvdNavigator::ActivateButton()
             moves = true;
             return S_OK;
         },
-        0, nullptr);
+        kJumpFlags, nullptr);
 }
 
 HRESULT TDvdNavigator::SelectRelativeButton(DVD_RELATIVE_BUTTON direction)
@@ -495,7 +498,7 @@ HRESULT TDvdNavigator::ActivateAtPosition(POINT point)
             moves = true;
             return S_OK;
         },
-        0, nullptr);
+        kJumpFlags, nullptr);
 }
 
 HRESULT TDvdNavigator::PlayAtTime(DVD_HMSF_TIMECODE *time, DWORD flags, IDvdCmd **command)
