@@ -5,8 +5,10 @@
 #include "drives/DriveNamespace.h"
 #include "drives/DriveVolume.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,10 +187,19 @@ bool InfoFileReadable(dvd_reader_t *reader, int number)
 // volume whose parse does not end normally (or within ten seconds) is refused.
 bool IfoParseSurvives(const QByteArray &path)
 {
-    const pid_t child = ::fork();
-    if (child < 0)
+    // The child holds the write end of a pipe; its end (normal or not) closes it, which
+    // wakes the wait below at once.
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0)
         return true; // no way to look first: libdvdread reads it directly
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return true;
+    }
     if (child == 0) {
+        ::close(ends[0]);
         // The C library's own report of the fault would only alarm the user.
         const int quiet = ::open("/dev/null", O_WRONLY);
         if (quiet >= 0)
@@ -205,18 +216,23 @@ bool IfoParseSurvives(const QByteArray &path)
         }
         ::_exit(0);
     }
+    ::close(ends[1]);
+    pollfd ended{ends[0], POLLIN, 0};
+    int polled = 0;
+    do
+        polled = ::poll(&ended, 1, 10000);
+    while (polled < 0 && errno == EINTR);
+    ::close(ends[0]);
+    if (polled == 0)
+        ::kill(child, SIGKILL);
     int status = 0;
-    for (int waited = 0; waited < 10000; waited += 2) {
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0)
-            return true; // reaped elsewhere: nothing to tell
-        ::usleep(2000);
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    return false;
+    pid_t done = 0;
+    do
+        done = ::waitpid(child, &status, 0);
+    while (done < 0 && errno == EINTR);
+    if (done != child)
+        return true; // reaped elsewhere: nothing to tell
+    return polled != 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
