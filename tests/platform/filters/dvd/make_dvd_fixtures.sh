@@ -8,6 +8,7 @@
 #   NTSC/      an NTSC volume without menus: one 6 s title of two chapters
 #   NOMENU/    a PAL volume without menus: one 8 s title of two chapters
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 out=$1
 work=$out/work
 rm -rf "$out"
@@ -18,16 +19,7 @@ q() { ffmpeg -nostdin -loglevel error -y "$@"; }
 export VIDEO_FORMAT=PAL
 q -f lavfi -i testsrc2=size=720x576:rate=25:duration=12 -f lavfi -i sine=frequency=440:duration=12 \
   -target pal-dvd -aspect 16:9 t1.mpg
-q -f lavfi -i color=c=navy:size=720x576:rate=25:duration=2 -f lavfi -i anullsrc=r=48000:cl=stereo -t 2 \
-  -target pal-dvd -aspect 16:9 menu_bg.mpg
-# Highlight picture: opaque only on the two button outlines, one colour, no anti-aliasing.
-q -f lavfi -i color=c=yellow:s=720x576 \
-  -f lavfi -i "color=c=black:s=720x576,drawbox=x=100:y=100:w=200:h=100:color=white:t=4,drawbox=x=400:y=100:w=200:h=100:color=white:t=4,format=gray" \
-  -filter_complex "[0:v]format=rgba[c];[c][1:v]alphamerge" -frames:v 1 hl.png
-cat > menu.xml <<'XML'
-<subpictures><stream><spu force="yes" start="00:00:00.00" highlight="hl.png" select="hl.png" autooutline="infer" outlinewidth="4" autoorder="rows"/></stream></subpictures>
-XML
-spumux menu.xml < menu_bg.mpg > menu.mpg 2>/dev/null
+sh "$here/make_dvd_menu.sh" menu.mpg navy
 
 q -f lavfi -i testsrc2=size=720x576:rate=25:duration=30 -f lavfi -i sine=f=440:d=30 -f lavfi -i sine=f=660:d=30 \
   -f lavfi -i sine=f=880:d=30 -map 0:v -map 1:a -map 2:a -map 3:a -target pal-dvd -aspect 16:9 \
