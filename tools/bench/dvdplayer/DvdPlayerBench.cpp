@@ -7,8 +7,9 @@
 //   QT_QPA_PLATFORM=offscreen build/tools/bench/dvdplayer/pvr_dvdplayer_bench [repeats] [folder]
 //
 // The folder is one made by make_dvd_fixtures.sh; without one the volumes are made first.
-// The player pauses one second after ending fast play before each command (as specified),
-// so the command figures are given both from the call and from the call's return.
+// The command figures are given both from the call and from the call's return, since a
+// command blocks until the navigator has taken it. tools/bench/navidisc measures the same
+// on the screen, from key to picture.
 #include "player/VxDvdPlayerLib.h"
 
 #include "dshow/VideoInterfaces.h"
