@@ -3,7 +3,15 @@
 #include "PlayerBinding.h"
 #include "vcl/SysUtils.h"
 
+#include <QtGlobal>
 #include <algorithm>
+
+// The glyphs are a resource compiled into the controls' archive; a program linking the
+// archive keeps it only when something refers to it.
+static void InitTransportGlyphs()
+{
+    Q_INIT_RESOURCE(transport_glyphs);
+}
 
 namespace {
 
@@ -71,6 +79,7 @@ TVxPlayerControls::TVxPlayerControls(vcl::TComponent *AOwner)
       FButtonWidths(std::make_unique<TButtonParams>(32)), FCaptureBitmap(std::make_unique<vcl::TBitmap>()),
       FCaptureImage(std::make_unique<vcl::TJPEGImage>()), FVisibleButtons(kAllButtons)
 {
+    InitTransportGlyphs();
     SetTabStop(false);
     FButtonWidths->SetPlay(72);
     FButtonSpacings->SetGotToEnd(20);

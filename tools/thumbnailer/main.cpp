@@ -20,12 +20,12 @@ namespace {
 using TEngineRun = int (*)(const thumbnailer::TOptions *);
 
 // The engine beside the program (the build tree) or in the library folder it is
-// installed to (bin/../lib/pvr-thumbnailer).
+// installed to (bin/../lib/pvr).
 TEngineRun LoadEngine(QString &error)
 {
     const QString folder = QCoreApplication::applicationDirPath();
     const QString candidates[] = {folder + QStringLiteral("/pvr-thumbnailer-engine.so"),
-                                  folder + QStringLiteral("/../lib/pvr-thumbnailer/pvr-thumbnailer-engine.so")};
+                                  folder + QStringLiteral("/../lib/pvr/pvr-thumbnailer-engine.so")};
     for (const QString &path : candidates) {
         if (!QFileInfo::exists(path))
             continue;
