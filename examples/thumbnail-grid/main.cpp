@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace vcl;
 
@@ -103,5 +104,8 @@ int main(int argc, char **argv)
     Application->CreateForm(form);
     form->ShowFiles(files, quitWhenDone);
     Application->Run(); // frees the form when it returns
-    return TGridForm::Pictures == files.size() ? 0 : 1;
+    // Ends here, before static destructors: the application object is a static one and
+    // would otherwise outlive parts of Qt it needs when it goes.
+    std::fflush(stdout);
+    std::_Exit(TGridForm::Pictures == files.size() ? 0 : 1);
 }
