@@ -79,13 +79,14 @@ private:
     TSplitter *FOwner;
 };
 
-class TSplitter::TOutput final : public TOutputPin, public IMediaSeeking {
+class TSplitter::TOutput final : public TQueuedOutputPin<ff::PacketPtr>, public IMediaSeeking {
 public:
     TOutput(TSplitter *filter, std::u16string name, int stream, TMediaType type, int bufferSize)
-        : TOutputPin(filter, std::move(name)), Stream(stream), Queue(kQueuePackets), FOwner(filter),
+        : TQueuedOutputPin(filter, std::move(name), kQueuePackets), Stream(stream), FOwner(filter),
           FType(std::move(type)), FBufferSize(bufferSize)
     {
     }
+    ~TOutput() override { StopDelivery(false); }
 
     HRESULT QueryInterface(REFIID iid, void **object) override { return TBasePin::QueryInterface(iid, object); }
     ULONG AddRef() override { return TBasePin::AddRef(); }
@@ -139,11 +140,11 @@ public:
     }
 
     const int Stream;
-    TPacketQueue Queue;
-    std::thread Thread;
-    bool DeliveryEnded = false; // touched by the delivery thread only while streaming
+    // The first packet of a segment is a discontinuity; set while no delivery runs.
+    bool First = true;
 
 protected:
+    HRESULT DeliverUnit(ff::PacketPtr &packet) override { return FOwner->DeliverPacket(this, *packet); }
     HRESULT CheckMediaType(const TMediaType &type) override
     {
         return type.MatchesPartial(FType) && FType.MatchesPartial(type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
@@ -280,15 +281,12 @@ void TSplitter::StartStreaming()
     for (auto &pin : FOutputs) {
         if (!pin->IsConnected())
             continue;
-        pin->Queue.Reset();
-        pin->Queue.SetCapacity(
-            std::max<std::size_t>(1, QueueCapacity(FDemuxer->Stream(pin->Stream)->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)));
-        pin->DeliveryEnded = false;
+        pin->SetCapacity(QueueCapacity(FDemuxer->Stream(pin->Stream)->codecpar->codec_type == AVMEDIA_TYPE_VIDEO));
+        pin->First = true;
         pin->DeliverNewSegment(FPosition, stop, FRate);
     }
     for (auto &pin : FOutputs)
-        if (pin->IsConnected())
-            pin->Thread = std::thread([this, p = pin.get()] { DeliverLoop(p); });
+        pin->StartDelivery();
     FReadThread = std::thread([this] { ReadLoop(); });
     FStreaming = true;
 }
@@ -299,21 +297,13 @@ void TSplitter::StopStreaming(bool flush)
         return;
     FStopping = true;
     FDemuxer->Abort(true);
+    // Every queue first, so the reader, waiting for room in any of them, gives up.
     for (auto &pin : FOutputs)
-        pin->Queue.Abort();
-    if (flush)
-        for (auto &pin : FOutputs)
-            if (pin->IsConnected())
-                pin->DeliverBeginFlush();
+        pin->AbortDelivery();
+    for (auto &pin : FOutputs)
+        pin->StopDelivery(flush);
     if (FReadThread.joinable())
         FReadThread.join();
-    for (auto &pin : FOutputs)
-        if (pin->Thread.joinable())
-            pin->Thread.join();
-    if (flush)
-        for (auto &pin : FOutputs)
-            if (pin->IsConnected())
-                pin->DeliverEndFlush();
     FStreaming = false;
 }
 
@@ -335,7 +325,7 @@ void TSplitter::ReadLoop()
                 return; // stopping or flushing: the queues are being aborted anyway
             // End of the file, or damage the demuxer cannot get past: end every stream.
             for (TOutput *pin : byStream)
-                if (pin && !pin->Queue.Push(ff::MakePacket()))
+                if (pin && !pin->PushEndOfStream())
                     return;
             return;
         }
@@ -347,61 +337,44 @@ void TSplitter::ReadLoop()
         // A stream ends at the stop position; reading ends when every stream has.
         if (FStop >= 0 && packet->pts != AV_NOPTS_VALUE && FDemuxer->ToTime(pin->Stream, packet->pts) >= FStop) {
             byStream[static_cast<std::size_t>(packet->stream_index)] = nullptr;
-            if (!pin->Queue.Push(ff::MakePacket()))
+            if (!pin->PushEndOfStream())
                 return;
             if (std::all_of(byStream.begin(), byStream.end(), [](TOutput *p) { return p == nullptr; }))
                 return;
             continue;
         }
-        if (!pin->Queue.Push(std::move(packet)))
+        if (!pin->Push(std::move(packet)))
             return;
     }
 }
 
-void TSplitter::DeliverLoop(TOutput *pin)
+HRESULT TSplitter::DeliverPacket(TOutput *pin, const AVPacket &packet)
 {
-    bool first = true;
-    for (;;) {
-        ff::PacketPtr packet = pin->Queue.Pop();
-        if (!packet)
-            return;
-        if (!packet->data && packet->size == 0) {
-            if (!pin->DeliveryEnded)
-                pin->DeliverEndOfStream();
-            pin->DeliveryEnded = true;
-            continue;
-        }
-        if (pin->DeliveryEnded)
-            continue;
-        ComPtr<IMediaSample> sample;
-        if (FAILED(pin->GetDeliveryBuffer(&sample))) {
-            pin->DeliveryEnded = true;
-            continue;
-        }
-        if (packet->size > sample->GetSize()) // cannot happen with sane streams; skip it
-            continue;
-        BYTE *data = nullptr;
-        sample->GetPointer(&data);
-        std::copy_n(packet->data, packet->size, data);
-        sample->SetActualDataLength(packet->size);
-        const int s = pin->Stream;
-        if (packet->pts != AV_NOPTS_VALUE) {
-            const REFERENCE_TIME start = FDemuxer->ToTime(s, packet->pts) - FPosition;
-            const REFERENCE_TIME stop = packet->duration > 0 ? FDemuxer->ToTime(s, packet->pts + packet->duration) - FPosition
-                                                             : start + 1;
-            sample->SetTime(&start, &stop);
-        }
-        if (packet->dts != AV_NOPTS_VALUE) {
-            const LONGLONG dts = FDemuxer->ToTime(s, packet->dts) - FPosition;
-            sample->SetMediaTime(&dts, &dts);
-        }
-        sample->SetSyncPoint((packet->flags & AV_PKT_FLAG_KEY) ? TRUE : FALSE);
-        sample->SetDiscontinuity(first ? TRUE : FALSE);
-        first = false;
-        const HRESULT hr = pin->Deliver(sample.Get());
-        if (hr != S_OK)
-            pin->DeliveryEnded = true; // downstream wants no more (or is flushing, and we stop soon)
+    ComPtr<IMediaSample> sample;
+    HRESULT hr = pin->GetDeliveryBuffer(&sample);
+    if (FAILED(hr))
+        return hr;
+    if (packet.size > sample->GetSize()) // cannot happen with sane streams; skip it
+        return S_OK;
+    BYTE *data = nullptr;
+    sample->GetPointer(&data);
+    std::copy_n(packet.data, packet.size, data);
+    sample->SetActualDataLength(packet.size);
+    const int s = pin->Stream;
+    if (packet.pts != AV_NOPTS_VALUE) {
+        const REFERENCE_TIME start = FDemuxer->ToTime(s, packet.pts) - FPosition;
+        const REFERENCE_TIME stop =
+            packet.duration > 0 ? FDemuxer->ToTime(s, packet.pts + packet.duration) - FPosition : start + 1;
+        sample->SetTime(&start, &stop);
     }
+    if (packet.dts != AV_NOPTS_VALUE) {
+        const LONGLONG dts = FDemuxer->ToTime(s, packet.dts) - FPosition;
+        sample->SetMediaTime(&dts, &dts);
+    }
+    sample->SetSyncPoint((packet.flags & AV_PKT_FLAG_KEY) ? TRUE : FALSE);
+    sample->SetDiscontinuity(pin->First ? TRUE : FALSE);
+    pin->First = false;
+    return pin->Deliver(sample.Get());
 }
 
 HRESULT TSplitter::GetCapabilities(DWORD *capabilities)

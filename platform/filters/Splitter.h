@@ -1,16 +1,16 @@
 // The stock splitter: libavformat reading through the file source's pull pin. Connecting
 // its input probes the container and makes one output pin per audio or video stream.
-// While paused or running, a reader thread demuxes packets into one queue per connected
-// pin and a delivery thread per pin pushes them downstream as time-stamped samples.
+// While paused or running, a reader thread demuxes packets into the queue of each connected
+// pin (a queued output pin), whose delivery thread pushes them downstream as time-stamped
+// samples.
 // Seeking (IMediaSeeking on the output pins) flushes downstream, repositions at the key
 // frame before the target and starts a new segment whose time 0 is the target.
 #pragma once
 
 #include "dshow/PropertyPages.h"
-#include "PacketQueue.h"
 
 #include "dshow/BaseFilter.h"
-#include "dshow/Pins.h"
+#include "dshow/QueuedOutputPin.h"
 #include "filters/ffmpeg/Demuxer.h"
 
 #include <atomic>
@@ -67,7 +67,7 @@ private:
     void StartStreaming() REQUIRES(FLock);
     void StopStreaming(bool flush) REQUIRES(FLock);
     void ReadLoop();
-    void DeliverLoop(TOutput *pin);
+    HRESULT DeliverPacket(TOutput *pin, const AVPacket &packet); // on the pin's delivery thread
 
     std::unique_ptr<TInput> FInput;
     std::vector<std::unique_ptr<TOutput>> FOutputs;

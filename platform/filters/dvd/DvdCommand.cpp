@@ -6,7 +6,7 @@ namespace dvd {
 
 void TDvdCommand::Started(HRESULT result)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FStarted)
         return;
     FStarted = true;
@@ -16,7 +16,7 @@ void TDvdCommand::Started(HRESULT result)
 
 void TDvdCommand::Ended(HRESULT result)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FEnded)
         return;
     if (!FStarted) {
@@ -30,22 +30,22 @@ void TDvdCommand::Ended(HRESULT result)
 
 bool TDvdCommand::HasEnded()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FEnded;
 }
 
 HRESULT TDvdCommand::WaitForStart()
 {
-    std::unique_lock lock(FLock);
-    if (!WaitWithTimeout(FChanged, lock, std::chrono::milliseconds(kDvdCommandTimeoutMs), [this] { return FStarted; }))
+    TLockGuard lock(FLock);
+    if (!WaitWithTimeout(FChanged, lock, std::chrono::milliseconds(kDvdCommandTimeoutMs), [this]() REQUIRES(FLock) { return FStarted; }))
         return VFW_E_TIMEOUT;
     return FStartResult;
 }
 
 HRESULT TDvdCommand::WaitForEnd()
 {
-    std::unique_lock lock(FLock);
-    if (!WaitWithTimeout(FChanged, lock, std::chrono::milliseconds(kDvdCommandTimeoutMs), [this] { return FEnded; }))
+    TLockGuard lock(FLock);
+    if (!WaitWithTimeout(FChanged, lock, std::chrono::milliseconds(kDvdCommandTimeoutMs), [this]() REQUIRES(FLock) { return FEnded; }))
         return VFW_E_TIMEOUT;
     return FEndResult;
 }

@@ -3,10 +3,8 @@
 // is being read); callers on any thread wait for either, bounded by kDvdCommandTimeoutMs.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/DvdInterfaces.h"
-
-#include <condition_variable>
-#include <mutex>
 
 namespace dvd {
 
@@ -15,19 +13,21 @@ public:
     explicit TDvdCommand(ULONG id) : FId(id) {}
     ULONG Id() const { return FId; }
 
-    void Started(HRESULT result);
-    void Ended(HRESULT result); // also marks it started, with the same result if not yet
-    bool HasEnded();
+    void Started(HRESULT result) EXCLUDES(FLock);
+    void Ended(HRESULT result) EXCLUDES(FLock); // also marks it started, with the same result if not yet
+    bool HasEnded() EXCLUDES(FLock);
 
-    HRESULT WaitForStart() override;
-    HRESULT WaitForEnd() override;
+    HRESULT WaitForStart() override EXCLUDES(FLock);
+    HRESULT WaitForEnd() override EXCLUDES(FLock);
 
 private:
     const ULONG FId;
-    std::mutex FLock;
-    std::condition_variable FChanged;
-    bool FStarted = false, FEnded = false;
-    HRESULT FStartResult = S_OK, FEndResult = S_OK;
+    TMutex FLock;
+    TCondition FChanged;
+    bool FStarted GUARDED_BY(FLock) = false;
+    bool FEnded GUARDED_BY(FLock) = false;
+    HRESULT FStartResult GUARDED_BY(FLock) = S_OK;
+    HRESULT FEndResult GUARDED_BY(FLock) = S_OK;
 };
 
 } // namespace dvd

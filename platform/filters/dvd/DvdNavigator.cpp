@@ -78,34 +78,49 @@ HRESULT TDvdNavigator::Pause()
     if (FAILED(hr))
         return hr;
     {
-        std::lock_guard clock(FClockLock);
+        TLockGuard clock(FClockLock);
         FClock = Clock();
         FRunning = false;
     }
     if (!wasStopped)
         return hr;
-    std::unique_lock lock(FNavLock);
+    TLockGuard lock(FNavLock);
+    FShownStreamTime = 0;
+    for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()})
+        pin->StartDelivery(true);
+    FStreamStart = true; // the thread starts the stream over before it reads again
+    FWake.notify_all();
+    return hr;
+}
+
+void TDvdNavigator::RestartStream()
+{
+    FStreamStart = false;
     if (FRestart && FVolume) {
         FRestart = false;
         HRESULT reopened = S_OK;
         OpenFrom(FVolume->Path(), false, &reopened);
     }
-    FNextTime = 0;
-    FResync = true;
-    FDiscontinuity = true;
-    FShownStreamTime = 0;
-    FSentControl.Button = ~0u; // whatever comes next differs: send it
-    for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()})
-        pin->StartDelivery(true);
+    ResetReading();
+    FRead.NextTime = 0;
+    FRead.SentControl.Button = ~0u; // whatever comes next differs: send it
     QueueSubpictureControl();
-    FWake.notify_all();
-    return hr;
+}
+
+void TDvdNavigator::ResetReading()
+{
+    FRead.VideoFramer.Reset();
+    FRead.SpuFramer.Reset();
+    if (FRead.AudioFramer)
+        FRead.AudioFramer->Reset();
+    FRead.Resync = true;
+    FRead.Discontinuity = true;
 }
 
 HRESULT TDvdNavigator::Run(REFERENCE_TIME start)
 {
     const HRESULT hr = TBaseFilter::Run(start);
-    std::lock_guard clock(FClockLock);
+    TLockGuard clock(FClockLock);
     FClock = Clock();
     FRunStart = start;
     FRunning = SUCCEEDED(hr);
@@ -116,23 +131,20 @@ HRESULT TDvdNavigator::StopFilter()
 {
     TBaseFilter::Stop(); // decommits the allocators, so a waiting delivery gives up
     {
-        std::lock_guard clock(FClockLock);
+        TLockGuard clock(FClockLock);
         FRunning = false;
     }
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()})
         pin->StopDelivery(false);
-    FVideoFramer.Reset();
-    FSpuFramer.Reset();
-    if (FAudioFramer)
-        FAudioFramer->Reset();
+    // What is half gathered is dropped when the filter starts again (RestartStream).
     FRestart = FResetOnStop;
     return S_OK;
 }
 
 REFERENCE_TIME TDvdNavigator::CurrentStreamTime()
 {
-    std::lock_guard clock(FClockLock);
+    TLockGuard clock(FClockLock);
     REFERENCE_TIME now = 0;
     if (FRunning && FClock && SUCCEEDED(FClock->GetTime(&now)))
         return std::max<REFERENCE_TIME>(0, now - FRunStart);
@@ -159,27 +171,26 @@ bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
     FAudioChoice.reset();
     FSpuChoice.reset();
     FSpuShown.reset();
-    FExpectedPtm = -1;
-    FResync = true;
-    FDiscontinuity = true;
-    FVideoFramer.Reset();
-    FSpuFramer.Reset();
-    FAudioKind = FirstAudioKind(*FVolume);
-    FAudioFramer = std::make_unique<TStreamFramer>(FAudioKind);
-    FAudioType = DvdAudioTypes(FAudioKind).front();
+    FRead.ExpectedPtm = -1;
+    FRead.ReadFailures = 0;
+    FRead.BlocksToCellEnd = 0;
+    ResetReading();
+    FRead.AudioKind = FirstAudioKind(*FVolume);
+    FRead.AudioFramer = std::make_unique<TStreamFramer>(FRead.AudioKind);
+    FRead.AudioType = DvdAudioTypes(FRead.AudioKind).front();
     const bool pal = IsPal(1);
     FTimeIsPal = pal;
     if (!FVideo->IsConnected())
         FVideo->SetTypes({DvdVideoType(pal, IsWide(1))});
     if (!FAudio->IsConnected())
-        FAudio->SetTypes(DvdAudioTypes(FAudioKind));
+        FAudio->SetTypes(DvdAudioTypes(FRead.AudioKind));
     return true;
 }
 
 HRESULT TDvdNavigator::SetDVDDirectory(LPCWSTR path)
 {
     CloseVolume();
-    std::unique_lock lock(FNavLock);
+    TLockGuard lock(FNavLock);
     HRESULT hr = S_OK;
     const bool null = path == nullptr || *path == 0;
     if (!OpenFrom(null ? QString() : QString::fromUtf16(path), null, &hr)) {
@@ -196,15 +207,17 @@ HRESULT TDvdNavigator::SetDVDDirectory(LPCWSTR path)
 
 void TDvdNavigator::CloseVolume()
 {
+    std::thread thread;
     {
-        std::lock_guard lock(FNavLock);
+        TLockGuard lock(FNavLock);
         if (!FThread.joinable())
             return;
         FQuit = true;
         FWake.notify_all();
+        thread = std::move(FThread);
     }
-    FThread.join();
-    std::unique_lock lock(FNavLock);
+    thread.join();
+    TLockGuard lock(FNavLock);
     for (TPending &pending : FCommands)
         pending.Command->Ended(VFW_E_DVD_CMD_CANCELLED);
     FCommands.clear();
@@ -216,23 +229,25 @@ void TDvdNavigator::CloseVolume()
 
 void TDvdNavigator::Post(LONG code, LONG_PTR param1, LONG_PTR param2) { FOutbox.push_back({code, param1, param2}); }
 
-void TDvdNavigator::SendPosted(std::unique_lock<std::mutex> &lock)
+void TDvdNavigator::SendPosted()
 {
     if (FOutbox.empty())
         return;
     std::vector<TEvent> events;
     events.swap(FOutbox);
-    lock.unlock();
+    FNavLock.unlock();
     for (const TEvent &e : events)
         NotifyEvent(e.Code, e.Param1, e.Param2);
-    lock.lock();
+    FNavLock.lock();
 }
 
 void TDvdNavigator::NavigationLoop()
 {
-    std::unique_lock lock(FNavLock);
+    TLockGuard lock(FNavLock);
     while (!FQuit) {
-        SendPosted(lock);
+        SendPosted();
+        if (FStreamStart)
+            RestartStream();
         if (!FCommands.empty()) {
             TPending pending = std::move(FCommands.front());
             FCommands.pop_front();
@@ -254,7 +269,7 @@ void TDvdNavigator::NavigationLoop()
                 continue;
             dvdnav_still_skip(FVolume->Nav());
             FInStill = false;
-            FResync = true;
+            FRead.Resync = true;
             Post(EC_DVD_STILL_OFF, 0);
         }
         FPollOnce = false;
@@ -264,7 +279,7 @@ void TDvdNavigator::NavigationLoop()
         }
         ReadBlock();
     }
-    SendPosted(lock);
+    SendPosted();
 }
 
 bool TDvdNavigator::QueuesFull()
@@ -286,14 +301,14 @@ void TDvdNavigator::ReadBlock()
         Post(EC_DVD_WARNING, DVD_WARNING_Read);
         if (!VolumeReadable())
             return;
-        if (++FReadFailures >= kMaxReadFailures) {
+        if (++FRead.ReadFailures >= kMaxReadFailures) {
             // The disc cannot be read on: end as the disc's own end would.
             Post(EC_DVD_ERROR, DVD_ERROR_Unexpected);
             StopMachine(S_OK);
         }
         return;
     }
-    FReadFailures = 0;
+    FRead.ReadFailures = 0;
     HandleEvent(event, buffer, length);
     // The read after a cell's last block may run the disc's commands, which can open
     // another title set's files: whether they are still there is known before that read,
@@ -302,9 +317,9 @@ void TDvdNavigator::ReadBlock()
     if (event == DVDNAV_NAV_PACKET) {
         check = true;
         const dsi_t *dsi = dvdnav_get_current_nav_dsi(FVolume->Nav());
-        FBlocksToCellEnd = dsi && dsi->vobu_sri.next_vobu == SRI_END_OF_CELL ? dsi->dsi_gi.vobu_ea : 0;
-    } else if (event == DVDNAV_BLOCK_OK && FBlocksToCellEnd > 0) {
-        check = --FBlocksToCellEnd == 0;
+        FRead.BlocksToCellEnd = dsi && dsi->vobu_sri.next_vobu == SRI_END_OF_CELL ? dsi->dsi_gi.vobu_ea : 0;
+    } else if (event == DVDNAV_BLOCK_OK && FRead.BlocksToCellEnd > 0) {
+        check = --FRead.BlocksToCellEnd == 0;
     }
     if (check)
         VolumeReadable();
@@ -334,7 +349,7 @@ void TDvdNavigator::StopMachine(HRESULT pending)
     Post(EC_DVD_PLAYBACK_STOPPED, 0);
     for (TDvdOutputPin *pin : {FVideo.get(), FSubpicture.get(), FAudio.get()})
         if (pin->IsConnected())
-            pin->Push(Marker(TQueuedUnit::ukEndOfStream));
+            pin->PushEndOfStream();
     EndPendingCommands(pending);
 }
 
@@ -349,7 +364,7 @@ void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
         HandleStill(reinterpret_cast<const dvdnav_still_event_t *>(buffer)->length);
         break;
     case DVDNAV_SPU_CLUT_CHANGE:
-        std::memcpy(FPalette, buffer, sizeof FPalette);
+        std::memcpy(FRead.Palette, buffer, sizeof FRead.Palette);
         QueueSubpictureControl();
         break;
     case DVDNAV_SPU_STREAM_CHANGE: {
@@ -359,7 +374,7 @@ void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
             FSpuPhysical = physical & 0x1F;
             FSpuDiscShown = physical >= 0 && !(physical & 0x80);
         }
-        FSpuFramer.Reset();
+        FRead.SpuFramer.Reset();
         Post(EC_DVD_SUBPICTURE_STREAM_CHANGE, std::max(0, e->logical), FSpuShown.value_or(FSpuDiscShown) ? 1 : 0);
         QueueSubpictureControl();
         break;
@@ -369,11 +384,11 @@ void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
         if (!FAudioChoice) {
             FAudioPhysical = std::max(0, e->physical);
             const TFramerKind kind = AudioKindOf(dvdnav_audio_stream_format(nav, static_cast<uint8_t>(std::max(0, e->logical))));
-            if (kind != FAudioKind || !FAudioFramer) {
-                FAudioKind = kind;
-                FAudioType = DvdAudioTypes(kind).front();
+            if (kind != FRead.AudioKind || !FRead.AudioFramer) {
+                FRead.AudioKind = kind;
+                FRead.AudioType = DvdAudioTypes(kind).front();
             }
-            FAudioFramer = std::make_unique<TStreamFramer>(FAudioKind);
+            FRead.AudioFramer = std::make_unique<TStreamFramer>(FRead.AudioKind);
         }
         Post(EC_DVD_AUDIO_STREAM_CHANGE, std::max(0, e->logical));
         break;
@@ -392,10 +407,10 @@ void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
         break;
     case DVDNAV_HOP_CHANNEL:
         // libdvdnav jumped: what is half gathered belongs to the old position.
-        FVideoFramer.Reset();
-        FSpuFramer.Reset();
-        if (FAudioFramer)
-            FAudioFramer->Reset();
+        FRead.VideoFramer.Reset();
+        FRead.SpuFramer.Reset();
+        if (FRead.AudioFramer)
+            FRead.AudioFramer->Reset();
         break;
     case DVDNAV_WAIT:
         dvdnav_wait_skip(nav);
@@ -461,23 +476,23 @@ void TDvdNavigator::HandleNavPacket()
     if (!pci)
         return;
     const std::int64_t start = pci->pci_gi.vobu_s_ptm, end = pci->pci_gi.vobu_e_ptm;
-    if (FRate == 1.0 && (FResync || FExpectedPtm < 0 || start != FExpectedPtm)) {
+    if (FRate == 1.0 && (FRead.Resync || FRead.ExpectedPtm < 0 || start != FRead.ExpectedPtm)) {
         // A jump, a new cell with its own clock, or the moment after a still: the units
         // that came before go out whole, and this VOBU continues the stream time.
         FinishFramers();
-        REFERENCE_TIME base = FNextTime;
-        if (FResync)
+        REFERENCE_TIME base = FRead.NextTime;
+        if (FRead.Resync)
             base = std::max(base, CurrentStreamTime() + kResyncLatency);
-        FOffset = base - start * 1000 / 9;
-        FResync = false;
-        FDiscontinuity = true;
+        FRead.Offset = base - start * 1000 / 9;
+        FRead.Resync = false;
+        FRead.Discontinuity = true;
         QueueDrain();
     }
-    FExpectedPtm = end;
+    FRead.ExpectedPtm = end;
     if (FRate == 1.0)
-        FNextTime = std::max(FNextTime, ToStreamTime(end));
-    FTitleTime = dvdnav_get_current_time(nav);
-    FTrickFrameDone = false;
+        FRead.NextTime = std::max(FRead.NextTime, ToStreamTime(end));
+    FRead.TitleTime = dvdnav_get_current_time(nav);
+    FRead.TrickFrameDone = false;
 
     const ULONG buttons = pci->hli.hl_gi.hli_ss ? pci->hli.hl_gi.btn_ns : 0;
     if (buttons != FButtons) {
@@ -512,36 +527,36 @@ void TDvdNavigator::HandleStill(int seconds)
 void TDvdNavigator::HandleBlock(const uint8_t *block)
 {
     const bool trick = FRate != 1.0;
-    if (trick && FTrickFrameDone)
+    if (trick && FRead.TrickFrameDone)
         return;
     std::vector<TStreamUnit> units;
     for (const TPackPayload &p : SplitPack(block, DVD_VIDEO_LB_LEN)) {
         units.clear();
         switch (p.Kind) {
         case TPackStream::psVideo:
-            FVideoFramer.Feed(p.Data, p.Size, p.Pts, units);
+            FRead.VideoFramer.Feed(p.Data, p.Size, p.Pts, units);
             if (trick) {
                 // Fast play shows the first intra picture of each VOBU, then jumps on.
                 for (TStreamUnit &unit : units) {
-                    if (!unit.Key || FTrickFrameDone)
+                    if (!unit.Key || FRead.TrickFrameDone)
                         continue;
-                    if (FResync) {
-                        FNextTime = std::max(FNextTime, CurrentStreamTime() + kResyncLatency);
-                        FResync = false;
+                    if (FRead.Resync) {
+                        FRead.NextTime = std::max(FRead.NextTime, CurrentStreamTime() + kResyncLatency);
+                        FRead.Resync = false;
                     }
                     TQueuedUnit q;
                     q.Bytes = std::move(unit.Bytes);
-                    q.Start = FNextTime;
-                    q.Stop = FNextTime + kTrickInterval;
+                    q.Start = FRead.NextTime;
+                    q.Stop = FRead.NextTime + kTrickInterval;
                     q.Discontinuity = true;
-                    q.TitleTime = FDomain == DVD_DOMAIN_Title ? FTitleTime : -1;
+                    q.TitleTime = FDomain == DVD_DOMAIN_Title ? FRead.TitleTime : -1;
                     q.Chapter = FChapter;
-                    FVideo->Push(std::move(q));
+                    FVideo->Add(std::move(q));
                     QueueDrain();
-                    FNextTime += kTrickInterval;
-                    FTrickFrameDone = true;
+                    FRead.NextTime += kTrickInterval;
+                    FRead.TrickFrameDone = true;
                 }
-                if (FTrickFrameDone)
+                if (FRead.TrickFrameDone)
                     TrickStep();
                 return;
             }
@@ -550,7 +565,7 @@ void TDvdNavigator::HandleBlock(const uint8_t *block)
         case TPackStream::psSubpicture:
             if (trick || p.Number != FSpuPhysical)
                 break;
-            FSpuFramer.Feed(p.Data, p.Size, p.Pts, units);
+            FRead.SpuFramer.Feed(p.Data, p.Size, p.Pts, units);
             QueueUnits(FSubpicture.get(), units, false);
             break;
         default: {
@@ -558,9 +573,9 @@ void TDvdNavigator::HandleBlock(const uint8_t *block)
             const TFramerKind kind = p.Kind == TPackStream::psAc3    ? TFramerKind::fkAc3
                                      : p.Kind == TPackStream::psLpcm ? TFramerKind::fkLpcm
                                                                      : TFramerKind::fkMpegAudio;
-            if (trick || kind != FAudioKind || p.Number != FAudioPhysical || !FAudioFramer)
+            if (trick || kind != FRead.AudioKind || p.Number != FAudioPhysical || !FRead.AudioFramer)
                 break;
-            FAudioFramer->Feed(p.Data, p.Size, p.Pts, units);
+            FRead.AudioFramer->Feed(p.Data, p.Size, p.Pts, units);
             QueueUnits(FAudio.get(), units, false);
             break;
         }
@@ -572,16 +587,16 @@ void TDvdNavigator::TrickStep()
 {
     dvdnav_t *nav = FVolume->Nav();
     const std::int64_t step = static_cast<std::int64_t>(FRate * kTrickInterval * 9 / 1000);
-    std::int64_t target = FTitleTime + step;
+    std::int64_t target = FRead.TitleTime + step;
     if (target < 0)
         target = 0;
     if (FDomain != DVD_DOMAIN_Title || dvdnav_time_search(nav, static_cast<uint64_t>(target)) != DVDNAV_STATUS_OK) {
         // Past either end of the title: play on at the normal speed.
         FRate = 1.0;
-        FResync = true;
+        FRead.Resync = true;
         Post(EC_DVD_PLAYBACK_RATE_CHANGE, 10000);
     }
-    FVideoFramer.Reset();
+    FRead.VideoFramer.Reset();
 }
 
 void TDvdNavigator::QueueUnits(TDvdOutputPin *pin, std::vector<TStreamUnit> &units, bool video)
@@ -594,21 +609,21 @@ void TDvdNavigator::QueueUnits(TDvdOutputPin *pin, std::vector<TStreamUnit> &uni
         q.Start = unit.Pts >= 0 ? ToStreamTime(unit.Pts) : -1;
         q.SyncPoint = unit.Key;
         if (video) {
-            q.TitleTime = FDomain == DVD_DOMAIN_Title ? FTitleTime : -1;
+            q.TitleTime = FDomain == DVD_DOMAIN_Title ? FRead.TitleTime : -1;
             q.Chapter = FChapter;
-            q.Discontinuity = FDiscontinuity;
-            FDiscontinuity = false;
-        } else if (pin == FAudio.get() && !(FAudioType == FAudio->MediaType())) {
-            q.Type = FAudioType;
+            q.Discontinuity = FRead.Discontinuity;
+            FRead.Discontinuity = false;
+        } else if (pin == FAudio.get() && !(FRead.AudioType == FAudio->MediaType())) {
+            q.Type = FRead.AudioType;
         }
-        pin->Push(std::move(q));
+        pin->Add(std::move(q));
     }
 }
 
 void TDvdNavigator::QueueDrain()
 {
     if (FVideo->IsConnected())
-        FVideo->Push(Marker(TQueuedUnit::ukDrain));
+        FVideo->Add(Marker(TQueuedUnit::ukDrain));
 }
 
 void TDvdNavigator::QueueSubpictureControl()
@@ -616,7 +631,7 @@ void TDvdNavigator::QueueSubpictureControl()
     if (!FSubpicture->IsConnected())
         return;
     TSubpictureControl control;
-    std::memcpy(control.Palette, FPalette, sizeof control.Palette);
+    std::memcpy(control.Palette, FRead.Palette, sizeof control.Palette);
     control.Shown = FSpuShown.value_or(FSpuDiscShown) ? 1 : 0;
     control.Stream = static_cast<std::uint32_t>(FSpuPhysical);
     pci_t *pci = FVolume ? dvdnav_get_current_nav_pci(FVolume->Nav()) : nullptr;
@@ -631,24 +646,24 @@ void TDvdNavigator::QueueSubpictureControl()
             control.ColourContrast = area.palette;
         }
     }
-    if (std::memcmp(&control, &FSentControl, sizeof control) == 0)
+    if (std::memcmp(&control, &FRead.SentControl, sizeof control) == 0)
         return;
-    FSentControl = control;
+    FRead.SentControl = control;
     TQueuedUnit q;
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(&control);
     q.Bytes.assign(bytes, bytes + sizeof control);
     q.Type = TMediaType(MEDIATYPE_DVD_ENCRYPTED_PACK, MEDIASUBTYPE_DvdSubpictureControl);
-    FSubpicture->Push(std::move(q));
+    FSubpicture->Add(std::move(q));
 }
 
 void TDvdNavigator::FinishFramers()
 {
     std::vector<TStreamUnit> units;
-    FVideoFramer.Finish(units);
+    FRead.VideoFramer.Finish(units);
     QueueUnits(FVideo.get(), units, true);
     units.clear();
-    if (FAudioFramer) {
-        FAudioFramer->Finish(units);
+    if (FRead.AudioFramer) {
+        FRead.AudioFramer->Finish(units);
         QueueUnits(FAudio.get(), units, false);
     }
 }
@@ -661,19 +676,14 @@ void TDvdNavigator::FlushDownstream()
         if (streaming)
             pin->StartDelivery(false);
     }
-    FVideoFramer.Reset();
-    FSpuFramer.Reset();
-    if (FAudioFramer)
-        FAudioFramer->Reset();
-    FNextTime = 0;
-    FResync = true;
-    FDiscontinuity = true;
-    FSentControl.Button = ~0u; // whatever comes next differs: send it
+    ResetReading();
+    FRead.NextTime = 0;
+    FRead.SentControl.Button = ~0u; // whatever comes next differs: send it
     if (FVolume)
         QueueSubpictureControl();
 }
 
-REFERENCE_TIME TDvdNavigator::ToStreamTime(std::int64_t pts) const { return pts * 1000 / 9 + FOffset; }
+REFERENCE_TIME TDvdNavigator::ToStreamTime(std::int64_t pts) const { return pts * 1000 / 9 + FRead.Offset; }
 
 void TDvdNavigator::OnVideoDelivered(const TQueuedUnit &unit)
 {

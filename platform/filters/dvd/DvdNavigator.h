@@ -3,7 +3,8 @@
 // libdvdnav's blocks into pictures, audio frames and subpicture units with continuous
 // stream times, and queues them on the output pins ("Video", "SubPicture", "Audio"),
 // whose delivery threads push them downstream. libdvdnav's events become EC_DVD_ events
-// in the graph. IDvdInfo2 answers from the state the thread keeps under FNavLock.
+// in the graph. IDvdInfo2 answers from the state the thread keeps under FNavLock; how
+// blocks become units (FRead) is the thread's alone.
 #pragma once
 
 #include "DvdCommand.h"
@@ -14,6 +15,7 @@
 #include "SubpictureControl.h"
 
 #include "dshow/BaseFilter.h"
+#include "base/Mutex.h"
 #include "dshow/DvdInterfaces.h"
 
 #include <atomic>
@@ -98,7 +100,8 @@ protected:
     HRESULT StopPlayback() override;
 
 private:
-    // A command's work, run on the navigator's thread under FNavLock. It returns the
+    // A command's work, run on the navigator's thread under FNavLock (its lambdas say
+    // REQUIRES(FNavLock)). It returns the
     // command's result; `moves` says whether it changed the position (so its end waits for
     // the new position to be read).
     using TAction = std::function<HRESULT(bool &moves)>;
@@ -108,111 +111,125 @@ private:
         DWORD Flags;
     };
 
-    HRESULT Issue(TAction action, DWORD flags, IDvdCmd **command);
-    void NavigationLoop();
-    void RunCommand(TPending &pending);           // REQUIRES FNavLock
-    void ReadBlock();                             // REQUIRES FNavLock
-    void HandleEvent(int event, const uint8_t *buffer, int length); // REQUIRES FNavLock
-    void HandleBlock(const uint8_t *block);       // REQUIRES FNavLock
-    void HandleNavPacket();                       // REQUIRES FNavLock
-    void HandleCellChange();                      // REQUIRES FNavLock
-    void HandleStill(int seconds);                // REQUIRES FNavLock
+    HRESULT Issue(TAction action, DWORD flags, IDvdCmd **command) EXCLUDES(FNavLock);
+    void NavigationLoop() EXCLUDES(FNavLock);
+    void RunCommand(TPending &pending) REQUIRES(FNavLock);
+    void ReadBlock() REQUIRES(FNavLock);
+    void HandleEvent(int event, const uint8_t *buffer, int length) REQUIRES(FNavLock);
+    void HandleBlock(const uint8_t *block) REQUIRES(FNavLock);
+    void HandleNavPacket() REQUIRES(FNavLock);
+    void HandleCellChange() REQUIRES(FNavLock);
+    void HandleStill(int seconds) REQUIRES(FNavLock);
     // The machine has stopped: the stop domain, the end of the streams, and the commands
     // still heading for a position ended with `pending`.
-    void StopMachine(HRESULT pending);            // REQUIRES FNavLock
+    void StopMachine(HRESULT pending) REQUIRES(FNavLock);
     // Whether the volume can still be read; when it cannot, the disc counts as ejected
     // and the machine stops, so libdvdnav never opens the files that are gone.
-    bool VolumeReadable();                        // REQUIRES FNavLock
-    void UpdateButton();                          // REQUIRES FNavLock
-    void TrickStep();                             // REQUIRES FNavLock
-    void EndPendingCommands(HRESULT result);      // REQUIRES FNavLock
-    void QueueUnits(TDvdOutputPin *pin, std::vector<TStreamUnit> &units, bool video);
+    bool VolumeReadable() REQUIRES(FNavLock);
+    void UpdateButton() REQUIRES(FNavLock);
+    void TrickStep() REQUIRES(FNavLock);
+    void EndPendingCommands(HRESULT result) REQUIRES(FNavLock);
+    void QueueUnits(TDvdOutputPin *pin, std::vector<TStreamUnit> &units, bool video) REQUIRES(FNavLock);
     void QueueDrain();
-    void QueueSubpictureControl();                // REQUIRES FNavLock
-    void FinishFramers();
-    void FlushDownstream();
+    void QueueSubpictureControl() REQUIRES(FNavLock);
+    void FinishFramers() REQUIRES(FNavLock);
+    void FlushDownstream() REQUIRES(FNavLock);
+    // What the filter's start asked for: the volume opened again after a reset-on-stop,
+    // and stream time from 0.
+    void RestartStream() REQUIRES(FNavLock);
+    void ResetReading();
     bool Streaming() const { return State() != State_Stopped; }
-    bool QueuesFull();
+    bool QueuesFull() REQUIRES(FNavLock);
     REFERENCE_TIME ToStreamTime(std::int64_t pts) const;
-    REFERENCE_TIME CurrentStreamTime();
+    REFERENCE_TIME CurrentStreamTime() EXCLUDES(FClockLock);
     void OnVideoDelivered(const TQueuedUnit &unit);
-    void CloseVolume();
-    void Post(LONG code, LONG_PTR param1, LONG_PTR param2 = 0); // REQUIRES FNavLock
-    void SendPosted(std::unique_lock<std::mutex> &lock);        // unlocks while notifying
-    bool OpenFrom(const QString &path, bool null, HRESULT *result); // REQUIRES FNavLock
-    DVD_DOMAIN ReadDomain();                      // REQUIRES FNavLock
-    ULONG ReadUops();                             // REQUIRES FNavLock
-    HRESULT CheckUop(ULONG flag);                 // REQUIRES FNavLock
-    HRESULT CheckButtons(pci_t **pci);            // REQUIRES FNavLock
-    HRESULT StartRate(double rate, DWORD flags, IDvdCmd **command);
-    HRESULT ApplyState(const TDvdStateData &state, bool &moves); // REQUIRES FNavLock
-    void Restart();                               // REQUIRES FNavLock
-    int ShownChapter() const;                     // REQUIRES FNavLock
+    void CloseVolume() EXCLUDES(FNavLock);
+    void Post(LONG code, LONG_PTR param1, LONG_PTR param2 = 0) REQUIRES(FNavLock);
+    void SendPosted() REQUIRES(FNavLock); // unlocks while notifying
+    bool OpenFrom(const QString &path, bool null, HRESULT *result) REQUIRES(FNavLock);
+    DVD_DOMAIN ReadDomain() REQUIRES(FNavLock);
+    ULONG ReadUops() REQUIRES(FNavLock);
+    HRESULT CheckUop(ULONG flag) REQUIRES(FNavLock);
+    HRESULT CheckButtons(pci_t **pci) REQUIRES(FNavLock);
+    HRESULT StartRate(double rate, DWORD flags, IDvdCmd **command) EXCLUDES(FNavLock);
+    HRESULT ApplyState(const TDvdStateData &state, bool &moves) REQUIRES(FNavLock);
+    void Restart() REQUIRES(FNavLock);
+    int ShownChapter() const REQUIRES(FNavLock);
     // A point in the video window's client area as a point of the picture.
     POINT PicturePoint(POINT window);
-    TMediaType AudioType(int physical);           // REQUIRES FNavLock
-    bool IsPal(int titleSet);                     // REQUIRES FNavLock
-    bool IsWide(int titleSet);                    // 16:9 pictures; REQUIRES FNavLock
+    TMediaType AudioType(int physical) REQUIRES(FNavLock);
+    bool IsPal(int titleSet) REQUIRES(FNavLock);
+    bool IsWide(int titleSet) REQUIRES(FNavLock); // 16:9 pictures
 
     std::unique_ptr<TDvdOutputPin> FVideo, FSubpicture, FAudio;
 
-    std::mutex FNavLock; // the volume, the libdvdnav handle and the state below
-    std::condition_variable FWake;
-    std::unique_ptr<TDvdVolume> FVolume;
-    std::thread FThread;
-    bool FQuit = false;
-    bool FStopped = false;      // the machine has stopped (Stop, or the disc's end)
-    bool FPollOnce = false;     // read once in a still, so a command's events come out
-    bool FRestart = false;      // the filter stopped with reset-on-stop: first play again
-    bool FEjected = false;      // the volume went away: nothing more is read from it
-    int FReadFailures = 0;
-    std::uint32_t FBlocksToCellEnd = 0; // blocks of the cell's last VOBU still to come
+    TMutex FNavLock; // the volume, the libdvdnav handle and the machine's state below
+    TCondition FWake;
+    std::unique_ptr<TDvdVolume> FVolume GUARDED_BY(FNavLock);
+    std::thread FThread GUARDED_BY(FNavLock);
+    bool FQuit GUARDED_BY(FNavLock) = false;
+    bool FStopped GUARDED_BY(FNavLock) = false;      // the machine has stopped (Stop, or the disc's end)
+    bool FPollOnce GUARDED_BY(FNavLock) = false;     // read once in a still, so a command's events come out
+    bool FRestart GUARDED_BY(FNavLock) = false;      // the filter stopped with reset-on-stop: first play again
+    bool FStreamStart GUARDED_BY(FNavLock) = false;  // the filter started: RestartStream before reading
+    bool FEjected GUARDED_BY(FNavLock) = false;      // the volume went away: nothing more is read from it
     struct TEvent {
         LONG Code;
         LONG_PTR Param1, Param2;
     };
-    std::vector<TEvent> FOutbox; // queued in the graph outside FNavLock, which the graph
-                                 // thread may wait for while holding the filter lock
-    std::deque<TPending> FCommands;
-    std::vector<ComPtr<TDvdCommand>> FEnding; // moved the position; end at the next nav packet
-    std::vector<bool> FEndingEvents;         // whether each wants its end event
-    ULONG FNextCommandId = 1;
+    std::vector<TEvent> FOutbox GUARDED_BY(FNavLock); // queued in the graph outside FNavLock, which the
+                                                      // graph thread may wait for while holding the filter lock
+    std::deque<TPending> FCommands GUARDED_BY(FNavLock);
+    std::vector<ComPtr<TDvdCommand>> FEnding GUARDED_BY(FNavLock); // moved the position; end at the next nav packet
+    std::vector<bool> FEndingEvents GUARDED_BY(FNavLock);         // whether each wants its end event
+    ULONG FNextCommandId GUARDED_BY(FNavLock) = 1;
 
     // Options.
-    bool FResetOnStop = true;
-    bool FNotifyParental = false;
+    bool FResetOnStop GUARDED_BY(FNavLock) = true;
+    bool FNotifyParental GUARDED_BY(FNavLock) = false;
 
     // Where the machine is.
-    DVD_DOMAIN FDomain = DVD_DOMAIN_Stop;
-    int FTitle = 0, FChapter = 0, FTitleSet = 0;
-    ULONG FButtons = 0, FButton = 0;
-    ULONG FUops = 0;
-    bool FInStill = false;
-    std::chrono::steady_clock::time_point FStillEnd;
-    bool FStillEndless = false;
-    int FAudioPhysical = 0, FSpuPhysical = 0;
-    std::optional<int> FAudioChoice;  // a logical stream the user chose
-    std::optional<int> FSpuChoice;
-    std::optional<bool> FSpuShown;     // the user's choice over the disc's
-    bool FSpuDiscShown = false;
-    std::uint32_t FPalette[16] = {};
-    TSubpictureControl FSentControl;
-    TMediaType FAudioType;
-    double FRate = 1.0;               // negative: backward
-    std::int64_t FTrickTitleTime = -1;
-    bool FTrickFrameDone = false;
+    DVD_DOMAIN FDomain GUARDED_BY(FNavLock) = DVD_DOMAIN_Stop;
+    int FTitle GUARDED_BY(FNavLock) = 0;
+    int FChapter GUARDED_BY(FNavLock) = 0;
+    int FTitleSet GUARDED_BY(FNavLock) = 0;
+    ULONG FButtons GUARDED_BY(FNavLock) = 0;
+    ULONG FButton GUARDED_BY(FNavLock) = 0;
+    ULONG FUops GUARDED_BY(FNavLock) = 0;
+    bool FInStill GUARDED_BY(FNavLock) = false;
+    std::chrono::steady_clock::time_point FStillEnd GUARDED_BY(FNavLock);
+    bool FStillEndless GUARDED_BY(FNavLock) = false;
+    int FAudioPhysical GUARDED_BY(FNavLock) = 0;
+    int FSpuPhysical GUARDED_BY(FNavLock) = 0;
+    std::optional<int> FAudioChoice GUARDED_BY(FNavLock); // a logical stream the user chose
+    std::optional<int> FSpuChoice GUARDED_BY(FNavLock);
+    std::optional<bool> FSpuShown GUARDED_BY(FNavLock); // the user's choice over the disc's
+    bool FSpuDiscShown GUARDED_BY(FNavLock) = false;
+    double FRate GUARDED_BY(FNavLock) = 1.0; // negative: backward
 
-    // Stream time: pts + FOffset, continuous over cells and jumps.
-    std::int64_t FExpectedPtm = -1;   // where the next VOBU continues without a jump
-    REFERENCE_TIME FOffset = 0;
-    REFERENCE_TIME FNextTime = 0;     // stream time where what was read ends
-    bool FResync = true;              // the next VOBU starts at the present moment
-    bool FDiscontinuity = true;
-    std::int64_t FTitleTime = 0;      // of the VOBU being read (90 kHz)
-    TStreamFramer FVideoFramer{TFramerKind::fkVideo};
-    TStreamFramer FSpuFramer{TFramerKind::fkSubpicture};
-    std::unique_ptr<TStreamFramer> FAudioFramer;
-    TFramerKind FAudioKind = TFramerKind::fkAc3;
+    // How blocks become units: touched only by the navigation thread (its reads and the
+    // commands it runs), and by the opening and closing code while no such thread runs.
+    // The filter's start reaches it through FStreamStart. No lock.
+    struct TReadState {
+        int ReadFailures = 0;
+        std::uint32_t BlocksToCellEnd = 0; // blocks of the cell's last VOBU still to come
+        std::uint32_t Palette[16] = {};
+        TSubpictureControl SentControl;
+        TMediaType AudioType;
+        TFramerKind AudioKind = TFramerKind::fkAc3;
+        bool TrickFrameDone = false;
+        // Stream time: pts + Offset, continuous over cells and jumps.
+        std::int64_t ExpectedPtm = -1; // where the next VOBU continues without a jump
+        REFERENCE_TIME Offset = 0;
+        REFERENCE_TIME NextTime = 0;   // stream time where what was read ends
+        bool Resync = true;            // the next VOBU starts at the present moment
+        bool Discontinuity = true;
+        std::int64_t TitleTime = 0;    // of the VOBU being read (90 kHz)
+        TStreamFramer VideoFramer{TFramerKind::fkVideo};
+        TStreamFramer SpuFramer{TFramerKind::fkSubpicture};
+        std::unique_ptr<TStreamFramer> AudioFramer;
+    };
+    TReadState FRead;
 
     // Written by the video delivery thread.
     std::atomic<std::int64_t> FShownTitleTime{-1}; // -1: nothing of this title shown yet
@@ -221,10 +238,10 @@ private:
     std::atomic<std::int64_t> FLastTimeEvent{-1};
     std::atomic<bool> FTimeIsPal{true};
     std::atomic<bool> FHmsf{false};
-    std::mutex FClockLock; // leaf lock: the clock and run start for stream-time reads
-    ComPtr<IReferenceClock> FClock;
-    REFERENCE_TIME FRunStart = 0;
-    bool FRunning = false;
+    TMutex FClockLock ACQUIRED_AFTER(FNavLock); // leaf lock: the clock and run start for stream-time reads
+    ComPtr<IReferenceClock> FClock GUARDED_BY(FClockLock);
+    REFERENCE_TIME FRunStart GUARDED_BY(FClockLock) = 0;
+    bool FRunning GUARDED_BY(FClockLock) = false;
 };
 
 } // namespace dvd

@@ -7,7 +7,7 @@ namespace dvd {
 
 TDvdOutputPin::TDvdOutputPin(TBaseFilter *filter, std::u16string name, std::vector<TMediaType> types,
                              LONG bufferSize, std::size_t capacity, std::function<void(const TQueuedUnit &)> delivered)
-    : TOutputPin(filter, std::move(name)), FTypes(std::move(types)), FBufferSize(bufferSize), FCapacity(capacity),
+    : TQueuedOutputPin(filter, std::move(name), capacity), FTypes(std::move(types)), FBufferSize(bufferSize),
       FDelivered(std::move(delivered))
 {
 }
@@ -36,89 +36,18 @@ void TDvdOutputPin::DecideBufferSize(ALLOCATOR_PROPERTIES *props)
     props->cbBuffer = FBufferSize;
 }
 
-void TDvdOutputPin::Push(TQueuedUnit unit)
-{
-    std::lock_guard lock(FQueueLock);
-    FQueue.push_back(std::move(unit));
-    FQueueChanged.notify_all();
-}
-
-bool TDvdOutputPin::Full()
-{
-    std::lock_guard lock(FQueueLock);
-    return IsConnected() && FQueue.size() >= FCapacity;
-}
-
-std::size_t TDvdOutputPin::Count()
-{
-    std::lock_guard lock(FQueueLock);
-    return FQueue.size();
-}
-
-bool TDvdOutputPin::Empty()
-{
-    std::lock_guard lock(FQueueLock);
-    return FQueue.empty();
-}
-
-void TDvdOutputPin::Clear()
-{
-    std::lock_guard lock(FQueueLock);
-    FQueue.clear();
-}
-
 void TDvdOutputPin::StartDelivery(bool segment)
 {
-    if (FThread.joinable() || !IsConnected())
+    if (Delivering() || !IsConnected())
         return;
     if (segment)
         DeliverNewSegment(0, INT64_MAX, 1.0);
-    {
-        std::lock_guard lock(FQueueLock);
-        FAborted = false;
-    }
-    FThread = std::thread([this] { DeliverLoop(); });
-}
-
-void TDvdOutputPin::StopDelivery(bool flush)
-{
-    {
-        std::lock_guard lock(FQueueLock);
-        FAborted = true;
-        FQueue.clear();
-        FQueueChanged.notify_all();
-    }
-    const bool running = FThread.joinable();
-    if (flush && running)
-        DeliverBeginFlush();
-    if (running)
-        FThread.join();
-    if (flush && running)
-        DeliverEndFlush();
-}
-
-void TDvdOutputPin::DeliverLoop()
-{
-    for (;;) {
-        TQueuedUnit unit;
-        {
-            std::unique_lock lock(FQueueLock);
-            FQueueChanged.wait(lock, [this] { return FAborted || !FQueue.empty(); });
-            if (FAborted)
-                return;
-            unit = std::move(FQueue.front());
-            FQueue.pop_front();
-        }
-        if (DeliverUnit(unit) == S_OK && FDelivered)
-            FDelivered(unit);
-    }
+    TQueuedOutputPin::StartDelivery();
 }
 
 HRESULT TDvdOutputPin::DeliverUnit(TQueuedUnit &unit)
 {
-    if (unit.Kind == TQueuedUnit::ukEndOfStream)
-        return DeliverEndOfStream();
-    IMediaSample *sample = nullptr;
+    ComPtr<IMediaSample> sample;
     HRESULT hr = GetDeliveryBuffer(&sample);
     if (FAILED(hr))
         return hr;
@@ -139,8 +68,9 @@ HRESULT TDvdOutputPin::DeliverUnit(TQueuedUnit &unit)
         const AM_MEDIA_TYPE view = unit.Type->View();
         sample->SetMediaType(&view);
     }
-    hr = Deliver(sample);
-    sample->Release();
+    hr = Deliver(sample.Get());
+    if (hr == S_OK && FDelivered)
+        FDelivered(unit);
     return hr;
 }
 

@@ -1,25 +1,21 @@
-// An output pin of the DVD Navigator. The navigator's thread queues units (pictures, audio
-// frames, subpicture units and in-band control records) with their stream times; while the
-// filter is paused or running a delivery thread per connected pin pushes them downstream,
-// so a renderer that holds a sample blocks only that thread and never the navigation.
+// An output pin of the DVD Navigator: a queued output pin of units (pictures, audio
+// frames, subpicture units and in-band control records) with their stream times, which
+// the navigator's thread queues and the pin's delivery thread pushes downstream, so a
+// renderer that holds a sample blocks only that thread and never the navigation.
 // The queue is soft-bounded: the navigator reads the next block only while every queue
-// has room (Full), so pushing never blocks.
+// has room (Full), so queueing never blocks.
 #pragma once
 
-#include "dshow/Pins.h"
+#include "dshow/QueuedOutputPin.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace dvd {
 
 struct TQueuedUnit {
-    enum TKind { ukData, ukDrain, ukEndOfStream };
+    enum TKind { ukData, ukDrain };
     TKind Kind = ukData;
     std::vector<std::uint8_t> Bytes;
     REFERENCE_TIME Start = -1; // -1: no time stamp
@@ -31,7 +27,7 @@ struct TQueuedUnit {
     int Chapter = 0;              // and its chapter
 };
 
-class TDvdOutputPin final : public TOutputPin {
+class TDvdOutputPin final : public TQueuedOutputPin<TQueuedUnit> {
 public:
     // `delivered` runs on the delivery thread after each unit went downstream.
     TDvdOutputPin(TBaseFilter *filter, std::u16string name, std::vector<TMediaType> types, LONG bufferSize,
@@ -42,35 +38,20 @@ public:
 
     // The types offered, best first; changed only while unconnected.
     void SetTypes(std::vector<TMediaType> types) { FTypes = std::move(types); }
-    void Push(TQueuedUnit unit);
-    bool Full();
-    std::size_t Count();
-    bool Empty();
     // Starts the delivery thread (a new segment from time 0 first when `segment`).
     void StartDelivery(bool segment);
-    // Ends the delivery thread; with `flush` downstream is flushed so a blocked delivery
-    // returns at once. Queued units are dropped.
-    void StopDelivery(bool flush);
-    // Discards what waits (downstream stays as it is).
-    void Clear();
 
 protected:
     HRESULT CheckMediaType(const TMediaType &type) override;
     void DecideBufferSize(ALLOCATOR_PROPERTIES *props) override;
+    HRESULT DeliverUnit(TQueuedUnit &unit) override;
+    // A unit downstream refused (a flush under way) costs only itself.
+    bool EndsOnFailure() const override { return false; }
 
 private:
-    void DeliverLoop();
-    HRESULT DeliverUnit(TQueuedUnit &unit);
-
     std::vector<TMediaType> FTypes;
     LONG FBufferSize;
-    std::size_t FCapacity;
     std::function<void(const TQueuedUnit &)> FDelivered;
-    std::mutex FQueueLock;
-    std::condition_variable FQueueChanged;
-    std::deque<TQueuedUnit> FQueue;
-    bool FAborted = false;
-    std::thread FThread;
 };
 
 } // namespace dvd

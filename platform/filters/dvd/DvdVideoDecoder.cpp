@@ -55,7 +55,7 @@ HRESULT TDvdVideoDecoder::CheckInputType(const TMediaType &type)
 
 HRESULT TDvdVideoDecoder::Receive(IMediaSample *sample)
 {
-    std::lock_guard lock(FDeliverLock);
+    TLockGuard lock(FDeliverLock);
     if (sample->GetActualDataLength() == 0)
         return Drain();
     return TVideoDecoder::Receive(sample);
@@ -64,13 +64,13 @@ HRESULT TDvdVideoDecoder::Receive(IMediaSample *sample)
 void TDvdVideoDecoder::EndFlush()
 {
     TVideoDecoder::EndFlush();
-    std::lock_guard lock(FSubLock);
+    TLockGuard lock(FSubLock);
     av_frame_unref(FLast.get());
 }
 
 void TDvdVideoDecoder::FlushSubpictures()
 {
-    std::lock_guard lock(FSubLock);
+    TLockGuard lock(FSubLock);
     FSubpictures.clear();
 }
 
@@ -88,7 +88,7 @@ void TDvdVideoDecoder::ReceiveSubpicture(IMediaSample *sample)
             return;
         bool repaint = false;
         {
-            std::lock_guard lock(FSubLock);
+            TLockGuard lock(FSubLock);
             const std::uint32_t stream = FControl.Stream;
             std::memcpy(&FControl, data, sizeof FControl);
             if (FControl.Stream != stream)
@@ -99,16 +99,17 @@ void TDvdVideoDecoder::ReceiveSubpicture(IMediaSample *sample)
             // Shows the new highlight on the picture that stays (a menu's still). While
             // pictures are being delivered the next one carries it anyway: waiting here for
             // the video thread could hold back the control records behind this one.
-            std::unique_lock deliver(FDeliverLock, std::try_to_lock);
-            if (!deliver.owns_lock())
+            if (!FDeliverLock.try_lock())
                 return;
             ff::FramePtr again = ff::MakeFrame();
+            bool held = false;
             {
-                std::lock_guard lock(FSubLock);
-                if (!FLast->data[0] || av_frame_ref(again.get(), FLast.get()) < 0)
-                    return;
+                TLockGuard lock(FSubLock);
+                held = FLast->data[0] && av_frame_ref(again.get(), FLast.get()) >= 0;
             }
-            DeliverFrame(again.get(), true);
+            if (held)
+                DeliverFrame(again.get(), true);
+            FDeliverLock.unlock();
         }
         return;
     }
@@ -118,7 +119,7 @@ void TDvdVideoDecoder::ReceiveSubpicture(IMediaSample *sample)
     TSubpicture sub;
     if (!DecodeSubpicture(data, size, start, sub))
         return;
-    std::lock_guard lock(FSubLock);
+    TLockGuard lock(FSubLock);
     while (!FSubpictures.empty() && FSubpictures.back().Start > sub.Start)
         FSubpictures.pop_back(); // a unit from before a jump
     FSubpictures.push_back(std::move(sub));
@@ -139,7 +140,7 @@ const TSubpicture *TDvdVideoDecoder::Due(REFERENCE_TIME time)
 
 const AVFrame *TDvdVideoDecoder::ShapePicture(const AVFrame *frame, int64_t time)
 {
-    std::lock_guard lock(FSubLock);
+    TLockGuard lock(FSubLock);
     if (frame != FLast.get() && frame->buf[0]) {
         av_frame_unref(FLast.get());
         av_frame_ref(FLast.get(), frame);

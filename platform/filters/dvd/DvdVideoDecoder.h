@@ -38,16 +38,16 @@ private:
     class TSubpictureInput;
     friend class TSubpictureInput;
 
-    void ReceiveSubpicture(IMediaSample *sample); // on the subpicture pin's thread
-    void FlushSubpictures();
-    const TSubpicture *Due(REFERENCE_TIME time); // with FSubLock held
+    void ReceiveSubpicture(IMediaSample *sample) EXCLUDES(FSubLock, FDeliverLock); // on the subpicture pin's thread
+    void FlushSubpictures() EXCLUDES(FSubLock);
+    const TSubpicture *Due(REFERENCE_TIME time) REQUIRES(FSubLock);
 
     std::unique_ptr<TSubpictureInput> FSubpictureInput;
-    std::mutex FDeliverLock; // one picture at a time goes downstream
-    std::mutex FSubLock;     // the subpictures and the control
-    std::deque<TSubpicture> FSubpictures;
-    TSubpictureControl FControl;
-    ff::FramePtr FLast = ff::MakeFrame();    // the last picture as decoded, for a repaint
+    TMutex FDeliverLock; // one picture at a time goes downstream
+    TMutex FSubLock ACQUIRED_AFTER(FDeliverLock); // the subpictures and the control
+    std::deque<TSubpicture> FSubpictures GUARDED_BY(FSubLock);
+    TSubpictureControl FControl GUARDED_BY(FSubLock);
+    ff::FramePtr FLast GUARDED_BY(FSubLock) = ff::MakeFrame(); // the last picture as decoded, for a repaint
     ff::FramePtr FBlended = ff::MakeFrame(); // the picture handed out with its overlay
 };
 

@@ -73,7 +73,7 @@ HRESULT TDvdNavigator::Issue(TAction action, DWORD flags, IDvdCmd **command)
         *command = nullptr;
     ComPtr<TDvdCommand> cmd;
     {
-        std::lock_guard lock(FNavLock);
+        TLockGuard lock(FNavLock);
         if (!FVolume || !FThread.joinable())
             return VFW_E_DVD_INVALIDDOMAIN;
         cmd = MakeComObject<TDvdCommand>(FNextCommandId++);
@@ -114,7 +114,7 @@ void TDvdNavigator::RunCommand(TPending &pending)
     FStopped = false;
     if (FInStill) {
         FInStill = false;
-        FResync = true;
+        FRead.Resync = true;
         Post(EC_DVD_STILL_OFF, 0);
     }
     if (pending.Flags & DVD_CMD_FLAG_Flush)
@@ -165,7 +165,7 @@ void TDvdNavigator::Restart()
 
 HRESULT TDvdNavigator::SetOption(DVD_OPTION_FLAG flag, BOOL value)
 {
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     switch (flag) {
     case DVD_ResetOnStop: FResetOnStop = value; return S_OK;
     case DVD_NotifyParentalLevelChange: FNotifyParental = value; return S_OK;
@@ -180,7 +180,7 @@ HRESULT TDvdNavigator::SelectDefaultAudioLanguage(LCID language, DVD_AUDIO_LANG_
     const char *code = LanguageCodeOf(language);
     if (!code)
         return E_INVALIDARG;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     dvdnav_audio_language_select(FVolume->Nav(), const_cast<char *>(code));
@@ -192,7 +192,7 @@ HRESULT TDvdNavigator::StartRate(double rate, DWORD flags, IDvdCmd **command)
     if (!std::isfinite(rate) || rate == 0)
         return E_INVALIDARG;
     return Issue(
-        [this, rate](bool &moves) {
+        [this, rate](bool &moves) REQUIRES(FNavLock) {
             if (rate == FRate)
                 return S_OK;
             if (rate != 1.0) {
@@ -204,16 +204,16 @@ HRESULT TDvdNavigator::StartRate(double rate, DWORD flags, IDvdCmd **command)
             }
             const bool wasTrick = FRate != 1.0;
             FRate = rate;
-            FVideoFramer.Reset();
+            FRead.VideoFramer.Reset();
             if (rate == 1.0) {
-                FResync = true;
+                FRead.Resync = true;
             } else if (!wasTrick) {
                 FinishFramers();
-                FResync = true; // the first fast picture is stamped at the present moment
-                FTrickFrameDone = false;
+                FRead.Resync = true; // the first fast picture is stamped at the present moment
+                FRead.TrickFrameDone = false;
                 // From what is on screen, not from what was read ahead of it.
                 const std::int64_t shown = FShownTitleTime;
-                dvdnav_time_search(FVolume->Nav(), static_cast<uint64_t>(std::max<std::int64_t>(0, shown >= 0 ? shown : FTitleTime)));
+                dvdnav_time_search(FVolume->Nav(), static_cast<uint64_t>(std::max<std::int64_t>(0, shown >= 0 ? shown : FRead.TitleTime)));
             }
             Post(EC_DVD_PLAYBACK_RATE_CHANGE, static_cast<LONG_PTR>(std::lround(rate * 10000)));
             moves = true;
@@ -235,7 +235,7 @@ HRESULT TDvdNavigator::PlayBackwards(double speed, DWORD flags, IDvdCmd **comman
 HRESULT TDvdNavigator::PlayNextChapter(DWORD flags, IDvdCmd **command)
 {
     return Issue(
-        [this](bool &moves) {
+        [this](bool &moves) REQUIRES(FNavLock) {
             if (FDomain != DVD_DOMAIN_Title)
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_PlayNext_Chapter)))
@@ -258,7 +258,7 @@ HRESULT TDvdNavigator::PlayNextChapter(DWORD flags, IDvdCmd **command)
 HRESULT TDvdNavigator::PlayPrevChapter(DWORD flags, IDvdCmd **command)
 {
     return Issue(
-        [this](bool &moves) {
+        [this](bool &moves) REQUIRES(FNavLock) {
             if (FDomain != DVD_DOMAIN_Title)
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_PlayPrev_Or_Replay_Chapter)))
@@ -275,7 +275,7 @@ HRESULT TDvdNavigator::PlayPrevChapter(DWORD flags, IDvdCmd **command)
 HRESULT TDvdNavigator::PlayChapterInTitle(ULONG title, ULONG chapter, DWORD flags, IDvdCmd **command)
 {
     return Issue(
-        [this, title, chapter](bool &moves) {
+        [this, title, chapter](bool &moves) REQUIRES(FNavLock) {
             int32_t titles = 0, parts = 0;
             dvdnav_get_number_of_titles(FVolume->Nav(), &titles);
             if (title < 1 || static_cast<int32_t>(title) > titles ||
@@ -296,7 +296,7 @@ HRESULT TDvdNavigator::PlayChapterInTitle(ULONG title, ULONG chapter, DWORD flag
 HRESULT TDvdNavigator::PlayTitle(ULONG title, DWORD flags, IDvdCmd **command)
 {
     return Issue(
-        [this, title](bool &moves) {
+        [this, title](bool &moves) REQUIRES(FNavLock) {
             int32_t titles = 0;
             dvdnav_get_number_of_titles(FVolume->Nav(), &titles);
             if (title < 1 || static_cast<int32_t>(title) > titles)
@@ -318,7 +318,7 @@ HRESULT TDvdNavigator::ShowMenu(DVD_MENU_ID menu, DWORD flags, IDvdCmd **command
     if (!uop)
         return E_INVALIDARG;
     return Issue(
-        [this, menu, uop](bool &moves) {
+        [this, menu, uop](bool &moves) REQUIRES(FNavLock) {
             if (FDomain == DVD_DOMAIN_FirstPlay || FDomain == DVD_DOMAIN_Stop)
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(uop)))
@@ -342,7 +342,7 @@ HRESULT TDvdNavigator::ShowMenu(DVD_MENU_ID menu, DWORD flags, IDvdCmd **command
 HRESULT TDvdNavigator::ReturnFromSubmenu(DWORD flags, IDvdCmd **command)
 {
     return Issue(
-        [this](bool &moves) {
+        [this](bool &moves) REQUIRES(FNavLock) {
             if (!IsMenu(FDomain))
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_ReturnFromSubMenu)))
@@ -358,7 +358,7 @@ HRESULT TDvdNavigator::ReturnFromSubmenu(DWORD flags, IDvdCmd **command)
 HRESULT TDvdNavigator::Resume(DWORD flags, IDvdCmd **command)
 {
     return Issue(
-        [this](bool &moves) {
+        [this](bool &moves) REQUIRES(FNavLock) {
             if (!IsMenu(FDomain))
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_Resume)))
@@ -374,12 +374,12 @@ HRESULT TDvdNavigator::Resume(DWORD flags, IDvdCmd **command)
 HRESULT TDvdNavigator::StopPlayback()
 {
     {
-        std::lock_guard lock(FNavLock);
+        TLockGuard lock(FNavLock);
         if (FEjected)
             return S_OK; // stopped when the volume went away
     }
     return Issue(
-        [this](bool &) {
+        [this](bool &) REQUIRES(FNavLock) {
             if (FStopped)
                 return S_OK;
             dvdnav_stop(FVolume->Nav());
@@ -413,7 +413,7 @@ HRESULT TDvdNavigator::CheckButtons(pci_t **pci)
 HRESULT TDvdNavigator::SelectAndActivateButton(ULONG button)
 {
     return Issue(
-        [this, button](bool &moves) {
+        [this, button](bool &moves) REQUIRES(FNavLock) {
             pci_t *pci = nullptr;
             HRESULT hr = CheckButtons(&pci);
             if (FAILED(hr))
@@ -431,7 +431,7 @@ HRESULT TDvdNavigator::SelectAndActivateButton(ULONG button)
 HRESULT TDvdNavigator::ActivateButton()
 {
     return Issue(
-        [this](bool &moves) {
+        [this](bool &moves) REQUIRES(FNavLock) {
             pci_t *pci = nullptr;
             HRESULT hr = CheckButtons(&pci);
             if (FAILED(hr))
@@ -449,7 +449,7 @@ HRESULT TDvdNavigator::SelectRelativeButton(DVD_RELATIVE_BUTTON direction)
     if (direction < DVD_Relative_Upper || direction > DVD_Relative_Right)
         return E_INVALIDARG;
     return Issue(
-        [this, direction](bool &) {
+        [this, direction](bool &) REQUIRES(FNavLock) {
             pci_t *pci = nullptr;
             HRESULT hr = CheckButtons(&pci);
             if (FAILED(hr))
@@ -471,7 +471,7 @@ HRESULT TDvdNavigator::SelectAtPosition(POINT point)
 {
     const POINT picture = PicturePoint(point);
     return Issue(
-        [this, picture](bool &) {
+        [this, picture](bool &) REQUIRES(FNavLock) {
             pci_t *pci = nullptr;
             HRESULT hr = CheckButtons(&pci);
             if (FAILED(hr))
@@ -488,7 +488,7 @@ HRESULT TDvdNavigator::ActivateAtPosition(POINT point)
 {
     const POINT picture = PicturePoint(point);
     return Issue(
-        [this, picture](bool &moves) {
+        [this, picture](bool &moves) REQUIRES(FNavLock) {
             pci_t *pci = nullptr;
             HRESULT hr = CheckButtons(&pci);
             if (FAILED(hr))
@@ -507,7 +507,7 @@ HRESULT TDvdNavigator::PlayAtTime(DVD_HMSF_TIMECODE *time, DWORD flags, IDvdCmd 
         return E_POINTER;
     const DVD_HMSF_TIMECODE target = *time;
     return Issue(
-        [this, target](bool &moves) {
+        [this, target](bool &moves) REQUIRES(FNavLock) {
             if (FDomain != DVD_DOMAIN_Title)
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_Play_Chapter_Or_AtTime)))
@@ -530,13 +530,13 @@ HRESULT TDvdNavigator::SetState(IDvdState *state, DWORD flags, IDvdCmd **command
     if (!saved)
         return E_INVALIDARG; // a state of another class
     const TDvdStateData data = saved->Data();
-    return Issue([this, data](bool &moves) { return ApplyState(data, moves); }, flags, command);
+    return Issue([this, data](bool &moves) REQUIRES(FNavLock) { return ApplyState(data, moves); }, flags, command);
 }
 
 HRESULT TDvdNavigator::SelectAudioStream(ULONG stream, DWORD flags, IDvdCmd **command)
 {
     return Issue(
-        [this, stream](bool &) {
+        [this, stream](bool &) REQUIRES(FNavLock) {
             if (FDomain != DVD_DOMAIN_Title)
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_Select_Audio_Stream)))
@@ -547,9 +547,9 @@ HRESULT TDvdNavigator::SelectAudioStream(ULONG stream, DWORD flags, IDvdCmd **co
                 return E_INVALIDARG;
             FAudioChoice = static_cast<int>(stream);
             FAudioPhysical = physical;
-            FAudioKind = AudioKindOf(dvdnav_audio_stream_format(nav, static_cast<uint8_t>(stream)));
-            FAudioType = DvdAudioTypes(FAudioKind).front();
-            FAudioFramer = std::make_unique<TStreamFramer>(FAudioKind);
+            FRead.AudioKind = AudioKindOf(dvdnav_audio_stream_format(nav, static_cast<uint8_t>(stream)));
+            FRead.AudioType = DvdAudioTypes(FRead.AudioKind).front();
+            FRead.AudioFramer = std::make_unique<TStreamFramer>(FRead.AudioKind);
             Post(EC_DVD_AUDIO_STREAM_CHANGE, static_cast<LONG_PTR>(stream));
             return S_OK;
         },
@@ -559,7 +559,7 @@ HRESULT TDvdNavigator::SelectAudioStream(ULONG stream, DWORD flags, IDvdCmd **co
 HRESULT TDvdNavigator::SelectSubpictureStream(ULONG stream, DWORD flags, IDvdCmd **command)
 {
     return Issue(
-        [this, stream](bool &) {
+        [this, stream](bool &) REQUIRES(FNavLock) {
             if (FDomain != DVD_DOMAIN_Title)
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_Select_SubPic_Stream)))
@@ -569,7 +569,7 @@ HRESULT TDvdNavigator::SelectSubpictureStream(ULONG stream, DWORD flags, IDvdCmd
                 return E_INVALIDARG;
             FSpuChoice = static_cast<int>(stream);
             FSpuPhysical = physical & 0x1F;
-            FSpuFramer.Reset();
+            FRead.SpuFramer.Reset();
             QueueSubpictureControl();
             Post(EC_DVD_SUBPICTURE_STREAM_CHANGE, static_cast<LONG_PTR>(stream), FSpuShown.value_or(FSpuDiscShown) ? 1 : 0);
             return S_OK;
@@ -580,7 +580,7 @@ HRESULT TDvdNavigator::SelectSubpictureStream(ULONG stream, DWORD flags, IDvdCmd
 HRESULT TDvdNavigator::SetSubpictureState(BOOL enabled, DWORD flags, IDvdCmd **command)
 {
     return Issue(
-        [this, enabled](bool &) {
+        [this, enabled](bool &) REQUIRES(FNavLock) {
             if (FAILED(CheckUop(UOP_FLAG_Select_SubPic_Stream)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
             FSpuShown = enabled != FALSE;

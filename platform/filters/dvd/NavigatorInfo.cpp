@@ -83,7 +83,7 @@ HRESULT TDvdNavigator::GetCurrentDomain(DVD_DOMAIN *domain)
 {
     if (!domain)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     *domain = FDomain;
@@ -94,7 +94,7 @@ HRESULT TDvdNavigator::GetCurrentLocation(DVD_PLAYBACK_LOCATION2 *location)
 {
     if (!location)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume || FDomain != DVD_DOMAIN_Title)
         return VFW_E_DVD_INVALIDDOMAIN;
     const bool pal = FTimeIsPal;
@@ -112,7 +112,7 @@ HRESULT TDvdNavigator::GetCurrentButton(ULONG *buttonsAvailable, ULONG *currentB
 {
     if (!buttonsAvailable || !currentButton)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     *buttonsAvailable = FButtons;
@@ -124,7 +124,7 @@ HRESULT TDvdNavigator::GetTotalTitleTime(DVD_HMSF_TIMECODE *total, ULONG *timeCo
 {
     if (!total)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume || FDomain != DVD_DOMAIN_Title)
         return VFW_E_DVD_INVALIDDOMAIN;
     uint64_t *times = nullptr, duration = 0;
@@ -143,7 +143,7 @@ HRESULT TDvdNavigator::GetCurrentUOPS(ULONG *uops)
 {
     if (!uops)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     *uops = ReadUops();
@@ -155,7 +155,7 @@ HRESULT TDvdNavigator::GetState(IDvdState **state)
     if (!state)
         return E_POINTER;
     *state = nullptr;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     if (FDomain != DVD_DOMAIN_Title && FDomain != DVD_DOMAIN_VideoManagerMenu && FDomain != DVD_DOMAIN_VideoTitleSetMenu)
@@ -214,7 +214,7 @@ HRESULT TDvdNavigator::GetAudioLanguage(ULONG stream, LCID *language)
 {
     if (!language)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume || stream > 7)
         return E_INVALIDARG;
     *language = LcidOfLanguage(dvdnav_audio_stream_to_lang(FVolume->Nav(), static_cast<uint8_t>(stream)));
@@ -225,7 +225,7 @@ HRESULT TDvdNavigator::GetSubpictureLanguage(ULONG stream, LCID *language)
 {
     if (!language)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume || stream > 31)
         return E_INVALIDARG;
     *language = LcidOfLanguage(dvdnav_spu_stream_to_lang(FVolume->Nav(), static_cast<uint8_t>(stream)));
@@ -236,7 +236,7 @@ HRESULT TDvdNavigator::GetCurrentAudio(ULONG *streamsAvailable, ULONG *currentSt
 {
     if (!streamsAvailable || !currentStream)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     ULONG count = 0;
@@ -253,7 +253,7 @@ HRESULT TDvdNavigator::GetCurrentSubpicture(ULONG *streamsAvailable, ULONG *curr
 {
     if (!streamsAvailable || !currentStream || !isDisabled)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     ULONG count = 0;
@@ -269,7 +269,7 @@ HRESULT TDvdNavigator::GetCurrentSubpicture(ULONG *streamsAvailable, ULONG *curr
 
 HRESULT TDvdNavigator::GetDVDVolumeInfo(ULONG *volumes, ULONG *volume, DVD_DISC_SIDE *side, ULONG *titles)
 {
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     const vmgi_mat_t *mat = FVolume->Vmg()->vmgi_mat;
@@ -288,7 +288,7 @@ HRESULT TDvdNavigator::GetNumberOfChapters(ULONG title, ULONG *chapters)
 {
     if (!chapters)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     const tt_srpt_t *titles = FVolume->Vmg()->tt_srpt;
@@ -300,7 +300,7 @@ HRESULT TDvdNavigator::GetNumberOfChapters(ULONG title, ULONG *chapters)
 
 HRESULT TDvdNavigator::GetDVDDirectory(LPWSTR path, ULONG maxSize, ULONG *actualSize)
 {
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
     const std::u16string text = FVolume->Path().toStdU16String();

@@ -248,7 +248,7 @@ HRESULT TAudioPostFilter::Receive(IMediaSample *sample)
     // Pieces of at most one output buffer, each stamped with its share of the time.
     for (long done = 0; done < totalFrames;) {
         const long frames = std::min<long>(totalFrames - done, kBufferBytes / frameBytes);
-        IMediaSample *out = nullptr;
+        ComPtr<IMediaSample> out;
         HRESULT hr = Output()->GetDeliveryBuffer(&out);
         if (FAILED(hr))
             return hr;
@@ -272,8 +272,7 @@ HRESULT TAudioPostFilter::Receive(IMediaSample *sample)
         }
         out->SetSyncPoint(TRUE);
         out->SetDiscontinuity(done == 0 && sample->IsDiscontinuity() == S_OK ? TRUE : FALSE);
-        hr = Output()->Deliver(out);
-        out->Release();
+        hr = Output()->Deliver(out.Get());
         if (hr != S_OK)
             return hr;
         done += frames;
