@@ -3,17 +3,19 @@
 #include "graph/SplitInterface.h"
 #include "graph/mpgConfInt.h"
 
+#include "base/Trace.h"
 #include "com/ClassRegistry.h"
 #include "dshow/Uuids.h"
 
 TFilterSets filterSetsIndex;
 TFilterSets filterSetsNoIndex;
 
-ComPtr<IBaseFilter> CreateFilter(const GUID &aGUID, const QString &) {
+ComPtr<IBaseFilter> CreateFilter(const GUID &aGUID, const QString &aName) {
     ComPtr<IBaseFilter> filter;
     try {
         CoCreateInstance(aGUID, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&filter));
     } catch (...) {
+        PVR_TRACE(Graph, "creating %s failed: %s", qUtf8Printable(aName), TraceExceptionText().c_str());
         filter = nullptr;
     }
     return filter;

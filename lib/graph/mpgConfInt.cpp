@@ -1,5 +1,6 @@
 #include "graph/mpgConfIntBinding.h"
 
+#include "base/Trace.h"
 #include "com/Apartment.h"
 
 namespace mpgconf_binding {
@@ -28,6 +29,7 @@ bool Call(const char *name, F *TEntries::*builtIn, Args... args) {
     try {
         return (entry(args...) & 0xFF) != 0;
     } catch (...) {
+        PVR_TRACE(Graph, "configuration entry %s failed: %s", name, TraceExceptionText().c_str());
         return false;
     }
 }
@@ -65,6 +67,7 @@ int CheckFiltersPresent(TFilterSets &filterSetsIndex, TFilterSets &filterSetsNoI
         filterSetsNoIndex = noIndex;
         return result;
     } catch (...) {
+        PVR_TRACE(Graph, "configuration entry _CheckFiltersPresent failed: %s", TraceExceptionText().c_str());
         return 0;
     }
 }

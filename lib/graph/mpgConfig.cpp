@@ -8,6 +8,8 @@
 #include "graph/KorvelConfig.h"
 #include "graph/MoonlightConfig.h"
 
+#include "base/Trace.h"
+
 #include <QString>
 #include <algorithm>
 #include <vector>
@@ -61,6 +63,7 @@ void FreeAll() {
             delete last;
         } catch (...) {
             // A reader that fails while closing is gone all the same.
+            PVR_TRACE(Graph, "an index reader failed while closing: %s", TraceExceptionText().c_str());
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "keyframes/VxFolderKeyframePuller.h"
 
+#include "base/Trace.h"
+
 TKeyThread::TKeyThread(TVxFolderKeyframePuller *AOwner, const QStringList &AFileList, qint64 APosition)
     : vcl::TThread(true), FOwner(AOwner), FWorkers(AOwner->FWorkers), FFileList(AFileList), FPosition(APosition)
 {
@@ -30,8 +32,10 @@ void TKeyThread::Execute()
             grabbed = FOwner->GetKeyFrame(file, FPosition, bitmap);
         } catch (...) {
             // A graph that cannot even be created counts as a file without a frame.
+            PVR_TRACE(Puller, "no frame of %s: %s", qUtf8Printable(file), TraceExceptionText().c_str());
             grabbed = false;
         }
+        PVR_TRACE(Puller, "%s: %s", qUtf8Printable(file), grabbed ? "frame grabbed" : "no frame");
         // The item owns the bitmap from here; a stopped run queues nothing.
         auto item = std::make_unique<TBitmapItem>(bitmap, static_cast<std::uint32_t>(FIndex), file, this);
         const bool stopped = Terminated();

@@ -3,6 +3,7 @@
 #include "keyframes/KeyThread.h"
 #include "keyframes/ThreadSafeGraph.h"
 
+#include "base/Trace.h"
 #include "com/ClassRegistry.h"
 #include "vcl/Canvas.h"
 #include "vcl/GuiThread.h"
@@ -276,6 +277,7 @@ ComPtr<IBaseFilter> TVxFolderKeyframePuller::CreateFilter(const GUID &aGUID, con
 
 void TVxFolderKeyframePuller::DebugText(const QString &Text)
 {
+    PVR_TRACE(Puller, "%s", qUtf8Printable(Text));
     if (FOnDebugText)
         FOnDebugText(this, Text);
 }

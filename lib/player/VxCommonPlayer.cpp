@@ -4,6 +4,7 @@
 #include "VxCommonPlayer.h"
 #include "VxFilterPages.h"
 
+#include "base/Trace.h"
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
 #include "com/FilterRegistry.h"
@@ -124,6 +125,7 @@ bool TVxCommonPlayer::InitGraph()
 
 void TVxCommonPlayer::DebugText(const QString &Text)
 {
+    PVR_TRACE(Player, "%s", qUtf8Printable(Text));
     if (!Destroying() && OnDebugText) OnDebugText(this, Text);
 }
 
@@ -131,6 +133,7 @@ void TVxCommonPlayer::SetPlayerState(TPlayerState State)
 {
     if (Destroying() || State == FLastPlayerState) return;
     const bool wasUnloaded = FLastPlayerState <= psRendering;
+    PVR_TRACE(Player, "player state %d", static_cast<int>(State));
     FPlayerState = State;
     if (OnStateChange) OnStateChange(this, State);
     if (FOnStateUpdate) FOnStateUpdate(this, State);

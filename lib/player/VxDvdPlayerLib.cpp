@@ -2,6 +2,7 @@
 // control, fast play and the navigator's chapter and menu commands.
 #include "VxDvdPlayerLib.h"
 
+#include "base/Trace.h"
 #include "com/ClassRegistry.h"
 #include "dshow/GraphUtil.h"
 #include "dshow/Uuids.h"
@@ -100,6 +101,8 @@ void TVxDvdPlayer::BuildGraph()
                 break;
             }
         } catch (...) {
+            PVR_TRACE(Player, "video renderer %s not created: %s", qUtf8Printable(QString::fromUtf16(c.Name)),
+                      TraceExceptionText().c_str());
             if (c.Mode == vmVMR9 && OnVMR9Error) OnVMR9Error(this);
         }
     }
@@ -126,7 +129,8 @@ bool TVxDvdPlayer::InitGraph()
         try {
             BuildGraph();
             result = true;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            PVR_TRACE(Player, "DVD graph not built: %s", e.what());
             ShowMessage(QStringLiteral("Failed Graph build"));
         }
     }
@@ -140,8 +144,11 @@ bool TVxDvdPlayer::RenderNavigatorPins()
     bool rendered = false;
     for (const ComPtr<IPin> &pin : PinsOf(FDvdNavigator.Get(), PINDIR_OUTPUT)) {
         try {
-            if (SUCCEEDED(FGraph->Render(pin.Get()))) rendered = true;
+            const HRESULT hr = FGraph->Render(pin.Get());
+            if (SUCCEEDED(hr)) rendered = true;
+            else PVR_TRACE(Player, "%s not rendered (0x%08x)", qUtf8Printable(NameOf(pin.Get())), static_cast<unsigned>(hr));
         } catch (...) {
+            PVR_TRACE(Player, "rendering %s failed: %s", qUtf8Printable(NameOf(pin.Get())), TraceExceptionText().c_str());
         }
     }
     if (FAudioPostProcess) {
@@ -209,6 +216,8 @@ bool TVxDvdPlayer::PlayDVD(const QString &Filename, QString &Str)
     const ComPtr<IDvdControl2> control = Control();
     const std::u16string path = Filename.toStdU16String();
     const HRESULT hr = control->SetDVDDirectory(Filename.isEmpty() ? nullptr : path.c_str());
+    PVR_TRACE(Player, "DVD volume %s: 0x%08x", qUtf8Printable(Filename.isEmpty() ? QStringLiteral("(first drive)") : Filename),
+              static_cast<unsigned>(hr));
     if (hr != S_OK && hr != S_FALSE) {
         SetRendererConnected(false);
         switch (hr) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -195,6 +196,20 @@ bool TraceTakeOption(int &argc, char **argv, const char *program)
         --i;
     }
     return true;
+}
+
+std::string TraceExceptionText()
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return "no exception";
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception &e) {
+        return e.what();
+    } catch (...) {
+        return "an exception of no standard type";
+    }
 }
 
 void TraceLine(TTraceCategory category, const char *format, ...)

@@ -74,6 +74,10 @@ std::string TraceCategoryNames();
 // with status 2.
 bool TraceTakeOption(int &argc, char **argv, const char *program);
 
+// What the exception being handled says (its what(), or that it is of no standard type),
+// for the trace line of a catch (...) block.
+std::string TraceExceptionText();
+
 // Writes the kept lines, oldest first, to the file descriptor. Safe inside a signal
 // handler: it neither allocates nor locks, and skips a line that is being written.
 // Returns the number of lines written.

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace com {
+struct TFilterRegistration;
+}
+
 class TFilterGraph final
     : public TComObject<IGraphBuilder, IMediaControl, IMediaSeeking, IMediaEventEx, IMediaEventSink, IBasicAudio,
                         IVideoWindow> {
@@ -117,6 +121,8 @@ private:
     // filter of `output` nor one upstream of it, nor the filter of `input` (none: any).
     std::vector<ComPtr<IBaseFilter>> FiltersToTry(IPin *output, IPin *input) REQUIRES(FLock);
     HRESULT RenderFrom(IPin *output, int depth) REQUIRES(FLock);
+    // Creates a registered filter and adds it to the graph; null when either fails.
+    ComPtr<IBaseFilter> AddCandidate(const com::TFilterRegistration &candidate) REQUIRES(FLock);
     bool IsUpstreamOf(IBaseFilter *candidate, IPin *pin);
     void RemoveAndDisconnect(IBaseFilter *filter) REQUIRES(FLock);
 

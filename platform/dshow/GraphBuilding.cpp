@@ -6,6 +6,7 @@
 
 #include "dshow/GraphUtil.h"
 
+#include "base/Trace.h"
 #include "com/FilterRegistry.h"
 
 namespace {
@@ -43,6 +44,26 @@ void DisconnectPair(IPin *a)
 
 } // namespace
 
+ComPtr<IBaseFilter> TFilterGraph::AddCandidate(const com::TFilterRegistration &candidate)
+{
+    const QByteArray name = candidate.FriendlyName.toUtf8();
+    ComPtr<IBaseFilter> filter;
+    const HRESULT created = CoCreateInstance(candidate.Clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&filter));
+    if (FAILED(created) || !filter) {
+        PVR_TRACE(Graph, "trying %s (merit 0x%08x): not created (0x%08x)", name.constData(),
+                  static_cast<unsigned>(candidate.Merit), static_cast<unsigned>(created));
+        return nullptr;
+    }
+    const std::u16string wide = candidate.FriendlyName.toStdU16String();
+    if (const HRESULT added = AddFilter(filter.Get(), wide.c_str()); FAILED(added)) {
+        PVR_TRACE(Graph, "trying %s (merit 0x%08x): not added (0x%08x)", name.constData(),
+                  static_cast<unsigned>(candidate.Merit), static_cast<unsigned>(added));
+        return nullptr;
+    }
+    PVR_TRACE(Graph, "trying %s (merit 0x%08x)", name.constData(), static_cast<unsigned>(candidate.Merit));
+    return filter;
+}
+
 bool TFilterGraph::IsUpstreamOf(IBaseFilter *candidate, IPin *pin)
 {
     ComPtr<IBaseFilter> filter = FilterOf(pin);
@@ -73,12 +94,18 @@ std::vector<ComPtr<IBaseFilter>> TFilterGraph::FiltersToTry(IPin *output, IPin *
 bool TFilterGraph::ConnectVia(IBaseFilter *filter, IPin *output, IPin *input, int depth)
 {
     for (const ComPtr<IPin> &in : PinsOf(filter, PINDIR_INPUT)) {
-        if (PeerOf(in.Get()) || FAILED(output->Connect(in.Get(), nullptr)))
+        if (PeerOf(in.Get()))
             continue;
+        if (const HRESULT hr = output->Connect(in.Get(), nullptr); FAILED(hr)) {
+            PVR_TRACE(Graph, "%s refuses %s (0x%08x)", qUtf8Printable(NameOf(in.Get())),
+                      qUtf8Printable(NameOf(output)), static_cast<unsigned>(hr));
+            continue;
+        }
         // A splitter's outputs exist only once its input is connected.
         for (const ComPtr<IPin> &out : PinsOf(filter, PINDIR_OUTPUT))
             if (!PeerOf(out.Get()) && SUCCEEDED(ConnectThrough(out.Get(), input, depth + 1)))
                 return true;
+        PVR_TRACE(Graph, "no way on from %s to %s", qUtf8Printable(NameOf(filter)), qUtf8Printable(NameOf(input)));
         DisconnectPair(output);
     }
     return false;
@@ -87,28 +114,36 @@ bool TFilterGraph::ConnectVia(IBaseFilter *filter, IPin *output, IPin *input, in
 HRESULT TFilterGraph::ConnectThrough(IPin *output, IPin *input, int depth)
 {
     HRESULT hr = output->Connect(input, nullptr);
+    PVR_TRACE(Graph, "connect %s directly to %s: %s (0x%08x)", qUtf8Printable(NameOf(output)),
+              qUtf8Printable(NameOf(input)), SUCCEEDED(hr) ? "connected" : "refused", static_cast<unsigned>(hr));
     if (SUCCEEDED(hr))
         return hr;
-    if (depth >= kMaxDepth)
+    if (depth >= kMaxDepth) {
+        PVR_TRACE(Graph, "%d filters deep: no further filter is put between", depth);
         return VFW_E_CANNOT_CONNECT;
-    for (const ComPtr<IBaseFilter> &filter : FiltersToTry(output, input))
+    }
+    for (const ComPtr<IBaseFilter> &filter : FiltersToTry(output, input)) {
+        PVR_TRACE(Graph, "trying %s, in the graph already", qUtf8Printable(NameOf(filter.Get())));
         if (ConnectVia(filter.Get(), output, input, depth))
             return S_OK;
+    }
     const CLSID own = ClassOf(FilterOf(output).Get());
     const CLSID target = ClassOf(FilterOf(input).Get());
     for (const com::TFilterRegistration &candidate : CandidatesFor(output)) {
         if (candidate.Clsid == own || candidate.Clsid == target)
             continue;
-        ComPtr<IBaseFilter> filter;
-        if (FAILED(CoCreateInstance(candidate.Clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&filter))) || !filter)
+        const ComPtr<IBaseFilter> filter = AddCandidate(candidate);
+        if (!filter)
             continue;
-        const std::u16string name = candidate.FriendlyName.toStdU16String();
-        if (FAILED(AddFilter(filter.Get(), name.c_str())))
-            continue;
-        if (ConnectVia(filter.Get(), output, input, depth))
+        if (ConnectVia(filter.Get(), output, input, depth)) {
+            PVR_TRACE(Graph, "%s connected through %s", qUtf8Printable(NameOf(output)),
+                      qUtf8Printable(candidate.FriendlyName));
             return S_OK;
+        }
+        PVR_TRACE(Graph, "%s removed again", qUtf8Printable(candidate.FriendlyName));
         RemoveAndDisconnect(filter.Get());
     }
+    PVR_TRACE(Graph, "cannot connect %s to %s", qUtf8Printable(NameOf(output)), qUtf8Printable(NameOf(input)));
     return VFW_E_CANNOT_CONNECT;
 }
 
@@ -148,41 +183,51 @@ HRESULT TFilterGraph::RenderFrom(IPin *output, int depth)
             return S_OK;
         return rendered > 0 ? VFW_S_PARTIAL_RENDER : VFW_E_CANNOT_RENDER;
     };
-    if (depth >= kMaxDepth)
-        return VFW_E_CANNOT_RENDER;
-
-    // Filters already in the graph come first (a renderer placed there on purpose).
-    for (const ComPtr<IBaseFilter> &filter : FiltersToTry(output, nullptr)) {
-        for (const ComPtr<IPin> &in : PinsOf(filter.Get(), PINDIR_INPUT)) {
-            if (PeerOf(in.Get()) || FAILED(output->Connect(in.Get(), nullptr)))
+    // Renders on through one of the filter's free inputs.
+    const auto renderVia = [this, output, &renderOutputs](IBaseFilter *filter) REQUIRES(FLock) -> HRESULT {
+        for (const ComPtr<IPin> &in : PinsOf(filter, PINDIR_INPUT)) {
+            if (PeerOf(in.Get()))
                 continue;
-            const HRESULT hr = renderOutputs(filter.Get());
+            if (const HRESULT hr = output->Connect(in.Get(), nullptr); FAILED(hr)) {
+                PVR_TRACE(Graph, "%s refuses %s (0x%08x)", qUtf8Printable(NameOf(in.Get())),
+                          qUtf8Printable(NameOf(output)), static_cast<unsigned>(hr));
+                continue;
+            }
+            const HRESULT hr = renderOutputs(filter);
+            PVR_TRACE(Graph, "%s rendered through %s: 0x%08x", qUtf8Printable(NameOf(output)),
+                      qUtf8Printable(NameOf(filter)), static_cast<unsigned>(hr));
             if (SUCCEEDED(hr))
                 return hr;
             DisconnectPair(output);
         }
+        return VFW_E_CANNOT_RENDER;
+    };
+    if (depth >= kMaxDepth) {
+        PVR_TRACE(Graph, "%d filters deep: %s is not rendered", depth, qUtf8Printable(NameOf(output)));
+        return VFW_E_CANNOT_RENDER;
+    }
+
+    // Filters already in the graph come first (a renderer placed there on purpose).
+    for (const ComPtr<IBaseFilter> &filter : FiltersToTry(output, nullptr)) {
+        PVR_TRACE(Graph, "render %s: trying %s, in the graph already", qUtf8Printable(NameOf(output)),
+                  qUtf8Printable(NameOf(filter.Get())));
+        if (const HRESULT hr = renderVia(filter.Get()); SUCCEEDED(hr))
+            return hr;
     }
 
     const CLSID own = ClassOf(FilterOf(output).Get());
     for (const com::TFilterRegistration &candidate : CandidatesFor(output)) {
         if (candidate.Clsid == own)
             continue;
-        ComPtr<IBaseFilter> filter;
-        if (FAILED(CoCreateInstance(candidate.Clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&filter))) || !filter)
+        const ComPtr<IBaseFilter> filter = AddCandidate(candidate);
+        if (!filter)
             continue;
-        const std::u16string name = candidate.FriendlyName.toStdU16String();
-        if (FAILED(AddFilter(filter.Get(), name.c_str())))
-            continue;
-        for (const ComPtr<IPin> &in : PinsOf(filter.Get(), PINDIR_INPUT)) {
-            if (PeerOf(in.Get()) || FAILED(output->Connect(in.Get(), nullptr)))
-                continue;
-            const HRESULT hr = renderOutputs(filter.Get());
-            if (SUCCEEDED(hr))
-                return hr;
-            DisconnectPair(output);
-        }
+        if (const HRESULT hr = renderVia(filter.Get()); SUCCEEDED(hr))
+            return hr;
+        PVR_TRACE(Graph, "%s removed again", qUtf8Printable(candidate.FriendlyName));
         RemoveAndDisconnect(filter.Get());
     }
+    PVR_TRACE(Graph, "cannot render %s", qUtf8Printable(NameOf(output)));
     return VFW_E_CANNOT_RENDER;
 }
 
@@ -214,6 +259,8 @@ HRESULT TFilterGraph::AddSourceFilter(LPCWSTR file, LPCWSTR name, IBaseFilter **
     if (FAILED(source.As(&loader)))
         return VFW_E_CANNOT_LOAD_SOURCE_FILTER;
     hr = loader->Load(file, nullptr);
+    PVR_TRACE(Graph, "file source for %s: %s (0x%08x)", qUtf8Printable(QString::fromUtf16(file)),
+              SUCCEEDED(hr) ? "loaded" : "refused", static_cast<unsigned>(hr));
     if (FAILED(hr))
         return hr;
     hr = AddFilter(source.Get(), name ? name : file);
@@ -238,6 +285,8 @@ HRESULT TFilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
         if (FAILED(result) || result == VFW_S_PARTIAL_RENDER)
             ++failed; // a stream further down went unrendered
     }
+    PVR_TRACE(Graph, "render file %s: %d outputs rendered, %d not wholly", qUtf8Printable(QString::fromUtf16(file)),
+              rendered, failed);
     if (rendered == 0) {
         RemoveAndDisconnect(source.Get());
         return VFW_E_CANNOT_RENDER;

@@ -54,3 +54,23 @@ std::vector<GUID> TypePairsOf(IPin *pin)
     }
     return pairs;
 }
+
+QString NameOf(IBaseFilter *filter)
+{
+    FILTER_INFO info{};
+    if (!filter || FAILED(filter->QueryFilterInfo(&info)))
+        return QStringLiteral("(no filter)");
+    ComPtr<IFilterGraph> graph; // QueryFilterInfo hands out a reference to the graph
+    graph.Attach(info.pGraph);
+    return QString::fromUtf16(info.achName);
+}
+
+QString NameOf(IPin *pin)
+{
+    PIN_INFO info{};
+    if (!pin || FAILED(pin->QueryPinInfo(&info)))
+        return QStringLiteral("(no pin)");
+    ComPtr<IBaseFilter> filter;
+    filter.Attach(info.pFilter);
+    return NameOf(filter.Get()) + QStringLiteral(": ") + QString::fromUtf16(info.achName);
+}

@@ -3,6 +3,7 @@
 
 #include "dshow/Interfaces.h"
 
+#include <QString>
 #include <vector>
 
 std::vector<ComPtr<IPin>> PinsOf(IBaseFilter *filter);
@@ -11,3 +12,6 @@ ComPtr<IPin> PeerOf(IPin *pin);
 ComPtr<IBaseFilter> FilterOf(IPin *pin);
 // The (major type, subtype) pairs a pin proposes, flattened as the mapper wants them.
 std::vector<GUID> TypePairsOf(IPin *pin);
+// Names for trace lines: the filter's name in the graph, and "filter: pin" for a pin.
+QString NameOf(IBaseFilter *filter);
+QString NameOf(IPin *pin);

@@ -1,7 +1,9 @@
 #include "dshow/Renderer.h"
 
 #include "dshow/Events.h"
+#include "dshow/GraphUtil.h"
 #include "base/TimedWait.h"
+#include "base/Trace.h"
 
 #include <chrono>
 
@@ -84,6 +86,7 @@ void TBaseRenderer::SendCompleteIfDue()
 {
     if (FEndOfStream && !FCompleteSent && State() == State_Running) {
         FCompleteSent = true;
+        PVR_TRACE(Renderer, "%s: the stream is complete", qUtf8Printable(NameOf(this)));
         NotifyEvent(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter *>(this)));
     }
 }
@@ -97,6 +100,8 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
     // Any sample in hand lets a pause complete, also one that arrived while running.
     if (!FCued) {
         FCued = true;
+        PVR_TRACE(Renderer, "%s: cued by a sample %s", qUtf8Printable(NameOf(this)),
+                  State() == State_Paused ? "while paused" : "while running");
         if (State() == State_Paused)
             OnCueSample(sample);
         FChanged.notify_all();
@@ -135,6 +140,7 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
 HRESULT TBaseRenderer::ReceiveEndOfStream()
 {
     TLockGuard lock(FRenderLock);
+    PVR_TRACE(Renderer, "%s: end of stream", qUtf8Printable(NameOf(this)));
     FEndOfStream = true;
     FChanged.notify_all();
     SendCompleteIfDue();
@@ -144,6 +150,7 @@ HRESULT TBaseRenderer::ReceiveEndOfStream()
 void TBaseRenderer::Flushing(bool begin)
 {
     TLockGuard lock(FRenderLock);
+    PVR_TRACE(Renderer, "%s: flush %s", qUtf8Printable(NameOf(this)), begin ? "begins" : "ends");
     // A flush ends the old segment: only a sample (or the end) of the new one cues.
     FCued = false;
     if (begin)

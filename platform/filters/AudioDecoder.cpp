@@ -3,6 +3,7 @@
 #include "filters/pages/PageClasses.h"
 
 #include "SampleDecoding.h"
+#include "dshow/TypeRefusal.h"
 #include "filters/ffmpeg/StreamFormat.h"
 
 #include <algorithm>
@@ -19,11 +20,12 @@ TAudioDecoder::TAudioDecoder(const CLSID &clsid) : TTransformFilter(clsid) {}
 HRESULT TAudioDecoder::CheckInputType(const TMediaType &type)
 {
     if (type.majortype != MEDIATYPE_Audio || type.formattype != ff::FORMAT_LibavStream)
-        return VFW_E_TYPE_NOT_ACCEPTED;
+        return RefuseType(TTraceCategory::Decoder, "audio decoder", type, "not an audio stream's format block");
     ff::CodecParametersPtr p = ff::ParseStreamFormat(type, nullptr);
-    if (!p || p->codec_type != AVMEDIA_TYPE_AUDIO || p->sample_rate <= 0 || p->ch_layout.nb_channels <= 0 ||
-        !avcodec_find_decoder(p->codec_id))
-        return VFW_E_TYPE_NOT_ACCEPTED;
+    if (!p || p->codec_type != AVMEDIA_TYPE_AUDIO || p->sample_rate <= 0 || p->ch_layout.nb_channels <= 0)
+        return RefuseType(TTraceCategory::Decoder, "audio decoder", type, "no audio stream of a known rate and channels");
+    if (!avcodec_find_decoder(p->codec_id))
+        return RefuseType(TTraceCategory::Decoder, "audio decoder", type, avcodec_get_name(p->codec_id));
     return S_OK;
 }
 
@@ -32,7 +34,7 @@ HRESULT TAudioDecoder::OnInputConnected(const TMediaType &type)
     ff::CodecParametersPtr p = ff::ParseStreamFormat(type, nullptr);
     std::string error;
     if (!p || !FDecoder.Open(p.get(), 1, &error))
-        return VFW_E_TYPE_NOT_ACCEPTED;
+        return RefuseType(TTraceCategory::Decoder, "audio decoder", type, error.c_str());
     FRate = p->sample_rate;
     FChannels = p->ch_layout.nb_channels;
     // The output keeps the connected type even when the stream's layout changes later.

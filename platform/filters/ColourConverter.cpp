@@ -1,5 +1,6 @@
 #include "ColourConverter.h"
 
+#include "dshow/TypeRefusal.h"
 #include "filters/ffmpeg/StreamFormat.h"
 
 extern "C" {
@@ -15,11 +16,12 @@ HRESULT TColourConverter::CheckInputType(const TMediaType &type)
     const VIDEOINFOHEADER *info = type.FormatAs<VIDEOINFOHEADER>();
     if (type.majortype != MEDIATYPE_Video || type.formattype != FORMAT_VideoInfo || !info ||
         !ff::ParseRawVideoSubtype(type.subtype, &format, &fullRange))
-        return VFW_E_TYPE_NOT_ACCEPTED;
+        return RefuseType(TTraceCategory::Decoder, "colour converter", type, "not raw video of a known pixel format");
     const LONG width = info->bmiHeader.biWidth, height = info->bmiHeader.biHeight;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
-        !sws_isSupportedInput(format))
-        return VFW_E_TYPE_NOT_ACCEPTED;
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return RefuseType(TTraceCategory::Decoder, "colour converter", type, "picture size out of range");
+    if (!sws_isSupportedInput(format))
+        return RefuseType(TTraceCategory::Decoder, "colour converter", type, "pixel format not convertible");
     return S_OK;
 }
 

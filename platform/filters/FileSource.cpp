@@ -3,12 +3,14 @@
 #include "FormatSniffer.h"
 
 #include "com/Memory.h"
+#include "dshow/TypeRefusal.h"
 #include "files/ReadableFile.h"
 
 #include <QFile>
 #include <QString>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +45,9 @@ public:
 protected:
     HRESULT CheckMediaType(const TMediaType &type) override
     {
-        return type.majortype == MEDIATYPE_Stream ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+        return type.majortype == MEDIATYPE_Stream
+                   ? S_OK
+                   : RefuseType(TTraceCategory::Source, "file source", type, "its output carries a byte stream only");
     }
     bool QueryPinInterface(REFIID iid, void **object) override
     {
@@ -88,9 +92,12 @@ HRESULT TFileSource::Load(LPCWSTR fileName, const AM_MEDIA_TYPE *type)
     // Only regular files: a named pipe or a device named like a recording would block the
     // first read or never end.
     const int file = files::OpenInput(QString::fromUtf16(fileName));
-    if (file < 0)
-        return errno == ENOENT ? E_FILE_NOT_FOUND : errno == EINVAL || errno == EISDIR ? VFW_E_INVALID_FILE_FORMAT
+    if (file < 0) {
+        const int error = errno;
+        PVR_TRACE(Source, "%s refused: %s", qUtf8Printable(QString::fromUtf16(fileName)), std::strerror(error));
+        return error == ENOENT ? E_FILE_NOT_FOUND : error == EINVAL || error == EISDIR ? VFW_E_INVALID_FILE_FORMAT
                                                                                        : E_ACCESSDENIED;
+    }
     FFile = file;
     FFileName = fileName;
 
@@ -102,6 +109,7 @@ HRESULT TFileSource::Load(LPCWSTR fileName, const AM_MEDIA_TYPE *type)
         const ssize_t n = ::pread(FFile, head, sizeof head, 0);
         offered.subtype = SniffStreamSubtype(head, n > 0 ? static_cast<std::size_t>(n) : 0);
     }
+    PVR_TRACE(Source, "%s opened as %s", qUtf8Printable(QString::fromUtf16(fileName)), MediaTypeText(offered).c_str());
     offered.fixedSizeSamples = true;
     offered.sampleSize = 1;
     FOutput = std::make_unique<TOutput>(this, offered);
@@ -141,6 +149,8 @@ HRESULT TFileSource::ReadAt(LONGLONG position, LONG length, BYTE *buffer)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            PVR_TRACE(Source, "read of %ld bytes at %lld failed: %s", static_cast<long>(length - done),
+                      static_cast<long long>(position + done), std::strerror(errno));
             return E_FAIL;
         }
         if (n == 0)

@@ -1,5 +1,7 @@
 #include "SampleGrabber.h"
 
+#include "dshow/TypeRefusal.h"
+
 #include <cstring>
 
 TSampleGrabber::TSampleGrabber() : TTransformFilter(CLSID_SampleGrabber) {}
@@ -82,7 +84,9 @@ HRESULT TSampleGrabber::SetCallback(ISampleGrabberCB *callback, LONG whichMethod
 HRESULT TSampleGrabber::CheckInputType(const TMediaType &type)
 {
     TLockGuard lock(FGrabLock);
-    return !FWanted || type.MatchesPartial(*FWanted) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return !FWanted || type.MatchesPartial(*FWanted)
+               ? S_OK
+               : RefuseType(TTraceCategory::Renderer, "sample grabber", type, "not the media type it was set to take");
 }
 
 HRESULT TSampleGrabber::GetOutputType(int index, TMediaType *type)

@@ -1,5 +1,6 @@
 #include "Splitter.h"
 
+#include "dshow/TypeRefusal.h"
 #include "filters/pages/PageClasses.h"
 
 #include "filters/ffmpeg/StreamFormat.h"
@@ -62,7 +63,8 @@ public:
 protected:
     HRESULT CheckMediaType(const TMediaType &type) override
     {
-        return type.majortype == MEDIATYPE_Stream ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+        return type.majortype == MEDIATYPE_Stream ? S_OK
+                                                  : RefuseType(TTraceCategory::Splitter, "splitter", type, "not a byte stream");
     }
     HRESULT CheckConnect(IPin *peer) override
     {
@@ -206,15 +208,20 @@ HRESULT TSplitter::OpenInput(IPin *source)
     auto byteSource = std::make_unique<TReader>(reader);
     std::string error;
     std::unique_ptr<ff::Demuxer> demuxer = ff::Demuxer::Open(*byteSource, &error);
-    if (!demuxer)
+    if (!demuxer) {
+        PVR_TRACE(Splitter, "the input is refused: %s", error.c_str());
         return VFW_E_UNSUPPORTED_STREAM;
+    }
     int videos = 0, audios = 0;
     std::vector<std::unique_ptr<TOutput>> outputs;
     for (int i = 0; i < demuxer->StreamCount(); ++i) {
         const AVStream *stream = demuxer->Stream(i);
         const AVCodecParameters *p = stream->codecpar;
-        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC || !avcodec_find_decoder(p->codec_id))
+        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC || !avcodec_find_decoder(p->codec_id)) {
+            PVR_TRACE(Splitter, "stream %d (%s) left out: %s", i, avcodec_get_name(p->codec_id),
+                      stream->disposition & AV_DISPOSITION_ATTACHED_PIC ? "an attached picture" : "no decoder for it");
             continue;
+        }
         if (p->codec_type == AVMEDIA_TYPE_VIDEO && p->width > 0 && p->height > 0) {
             const int size = std::max(1 << 20, p->width * p->height * 3);
             outputs.push_back(std::make_unique<TOutput>(this, PinName(u"Video", ++videos), i,
@@ -224,8 +231,12 @@ HRESULT TSplitter::OpenInput(IPin *source)
                                                         ff::StreamMediaType(p, AVRational{0, 1}), 1 << 20));
         }
     }
-    if (outputs.empty())
+    if (outputs.empty()) {
+        PVR_TRACE(Splitter, "the input is refused: none of its %d streams is playable video or audio",
+                  demuxer->StreamCount());
         return VFW_E_UNSUPPORTED_STREAM;
+    }
+    PVR_TRACE(Splitter, "%d video and %d audio streams of %d", videos, audios, demuxer->StreamCount());
     FReader = std::move(byteSource);
     FDemuxer = std::move(demuxer);
     FOutputs = std::move(outputs);

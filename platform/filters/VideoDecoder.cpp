@@ -3,6 +3,7 @@
 #include "filters/pages/PageClasses.h"
 
 #include "SampleDecoding.h"
+#include "dshow/TypeRefusal.h"
 #include "filters/ffmpeg/StreamFormat.h"
 
 #include <atomic>
@@ -21,11 +22,12 @@ HRESULT TVideoDecoder::CheckInputType(const TMediaType &type)
     // MPEG-2 video also comes from the DVD Navigator, in the same format block.
     const bool dvdVideo = type.majortype == MEDIATYPE_DVD_ENCRYPTED_PACK && type.subtype == MEDIASUBTYPE_MPEG2_VIDEO;
     if ((type.majortype != MEDIATYPE_Video && !dvdVideo) || type.formattype != ff::FORMAT_LibavStream)
-        return VFW_E_TYPE_NOT_ACCEPTED;
+        return RefuseType(TTraceCategory::Decoder, "video decoder", type, "not a video stream's format block");
     ff::CodecParametersPtr p = ff::ParseStreamFormat(type, nullptr);
-    if (!p || p->codec_type != AVMEDIA_TYPE_VIDEO || p->width <= 0 || p->height <= 0 ||
-        !avcodec_find_decoder(p->codec_id))
-        return VFW_E_TYPE_NOT_ACCEPTED;
+    if (!p || p->codec_type != AVMEDIA_TYPE_VIDEO || p->width <= 0 || p->height <= 0)
+        return RefuseType(TTraceCategory::Decoder, "video decoder", type, "no video stream of a known picture size");
+    if (!avcodec_find_decoder(p->codec_id))
+        return RefuseType(TTraceCategory::Decoder, "video decoder", type, avcodec_get_name(p->codec_id));
     return S_OK;
 }
 
@@ -43,7 +45,7 @@ HRESULT TVideoDecoder::OnInputConnected(const TMediaType &type)
     std::string error;
     const bool playback = gThreading.load() == TVideoThreading::Playback;
     if (!p || !FDecoder.Open(p.get(), playback ? 0 : 1, &error, playback))
-        return VFW_E_TYPE_NOT_ACCEPTED;
+        return RefuseType(TTraceCategory::Decoder, "video decoder", type, error.c_str());
     FWidth = p->width;
     FHeight = p->height;
     FOutWidth = FWidth;

@@ -1,5 +1,6 @@
 #include "DvdVolume.h"
 
+#include "DvdLibraryLog.h"
 #include "NavigationCheck.h"
 
 #include "drives/DriveNamespace.h"
@@ -25,12 +26,6 @@
 namespace dvd {
 
 namespace {
-
-// The libraries report damaged discs on stderr; the navigator reports them as results.
-void QuietDvdread(void *, dvd_logger_level_t, const char *, va_list) {}
-void QuietDvdnav(void *, dvdnav_logger_level_t, const char *, va_list) {}
-const dvd_logger_cb kReaderLogger{QuietDvdread};
-const dvdnav_logger_cb kNavLogger{QuietDvdnav};
 
 // The name of an entry of `folder` matched without regard to case, or empty.
 QString EntryNamed(const QDir &folder, const QString &name)
@@ -204,7 +199,7 @@ bool IfoParseSurvives(const QByteArray &path)
         const int quiet = ::open("/dev/null", O_WRONLY);
         if (quiet >= 0)
             ::dup2(quiet, STDERR_FILENO);
-        if (dvd_reader_t *reader = DVDOpen2(nullptr, &kReaderLogger, path.constData())) {
+        if (dvd_reader_t *reader = DVDOpen2(nullptr, &kDvdReadLogger, path.constData())) {
             if (ifo_handle_t *vmg = ifoOpen(reader, 0)) {
                 const int titleSets = vmg->vmgi_mat ? vmg->vmgi_mat->vmg_nr_of_title_sets : 0;
                 for (int n = 1; n <= titleSets; ++n)
@@ -272,7 +267,7 @@ HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVol
     const QByteArray local = QFile::encodeName(resolved);
     std::unique_ptr<TDvdVolume> result(new TDvdVolume);
     result->FPath = resolved;
-    result->FReader.reset(DVDOpen2(nullptr, &kReaderLogger, local.constData()));
+    result->FReader.reset(DVDOpen2(nullptr, &kDvdReadLogger, local.constData()));
     if (!result->FReader)
         return VFW_E_DVD_INVALID_DISC;
     int titleSets = 0;
@@ -295,7 +290,7 @@ HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVol
     if (!NavigationConsistent(*result))
         return VFW_E_DVD_INVALID_DISC;
     dvdnav_t *nav = nullptr;
-    if (dvdnav_open2(&nav, nullptr, &kNavLogger, local.constData()) != DVDNAV_STATUS_OK) {
+    if (dvdnav_open2(&nav, nullptr, &kDvdNavLogger, local.constData()) != DVDNAV_STATUS_OK) {
         if (nav)
             dvdnav_close(nav);
         return VFW_E_DVD_INVALID_DISC;

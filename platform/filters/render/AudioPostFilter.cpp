@@ -2,6 +2,7 @@
 
 #include "PcmGain.h"
 
+#include "dshow/TypeRefusal.h"
 #include "filters/pages/PageClasses.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ bool TAudioPostFilter::QueryExtraInterface(REFIID iid, void **object)
 
 HRESULT TAudioPostFilter::CheckInputType(const TMediaType &type)
 {
-    return Pcm16Format(type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return Pcm16Format(type) ? S_OK : RefuseType(TTraceCategory::Audio, "audio post filter", type, "not 16-bit PCM");
 }
 
 HRESULT TAudioPostFilter::GetOutputType(int index, TMediaType *type)

@@ -2,6 +2,7 @@
 
 #include "PcmGain.h"
 
+#include "dshow/TypeRefusal.h"
 #include "dshow/Uuids.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ bool TAudioRenderer::QueryExtraInterface(REFIID iid, void **object)
 
 HRESULT TAudioRenderer::CheckMediaType(const TMediaType &type)
 {
-    return Pcm16Format(type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return Pcm16Format(type) ? S_OK : RefuseType(TTraceCategory::Audio, "audio renderer", type, "not 16-bit PCM");
 }
 
 HRESULT TAudioRenderer::Stop()

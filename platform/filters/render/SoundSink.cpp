@@ -1,5 +1,8 @@
 #include "SoundSink.h"
 
+#include "base/Mutex.h"
+#include "base/Trace.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -30,8 +33,11 @@ public:
         int error = 0;
         pa_simple *stream = pa_simple_new(nullptr, name.isEmpty() ? "player" : name.constData(), PA_STREAM_PLAYBACK,
                                           nullptr, "Playback", &format, nullptr, &attr, &error);
-        if (!stream)
+        if (!stream) {
+            PVR_TRACE(Audio, "sound server refused %d Hz, %d channels: %s", rate, channels, pa_strerror(error));
             return nullptr;
+        }
+        PVR_TRACE(Audio, "playing %d Hz, %d channels through the sound server", rate, channels);
         return std::unique_ptr<TPulseSink>(new TPulseSink(stream));
     }
     ~TPulseSink() override { pa_simple_free(FStream); }
@@ -68,13 +74,18 @@ public:
     {
         snd_lib_error_set_handler(QuietAlsa);
         snd_pcm_t *pcm = nullptr;
-        if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
+        if (const int error = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0); error < 0) {
+            PVR_TRACE(Audio, "no sound card device: %s", snd_strerror(error));
             return nullptr;
-        if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(channels),
-                               static_cast<unsigned>(rate), 1, 150000) < 0) {
+        }
+        if (const int error = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                                 static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1, 150000);
+            error < 0) {
+            PVR_TRACE(Audio, "sound card refused %d Hz, %d channels: %s", rate, channels, snd_strerror(error));
             snd_pcm_close(pcm);
             return nullptr;
         }
+        PVR_TRACE(Audio, "playing %d Hz, %d channels on the sound card", rate, channels);
         return std::unique_ptr<TAlsaSink>(new TAlsaSink(pcm, channels));
     }
     ~TAlsaSink() override { snd_pcm_close(FPcm); }
@@ -123,15 +134,15 @@ public:
     bool IsDevice() const override { return false; }
 };
 
-std::mutex factoryLock;
-TSoundSinkFactory factory;
+TMutex factoryLock;
+TSoundSinkFactory factory GUARDED_BY(factoryLock);
 
 } // namespace
 
 std::unique_ptr<TSoundSink> OpenSoundSink(int rate, int channels)
 {
     {
-        std::lock_guard lock(factoryLock);
+        TLockGuard lock(factoryLock);
         if (factory)
             return factory(rate, channels);
     }
@@ -146,6 +157,6 @@ std::unique_ptr<TSoundSink> OpenSoundSink(int rate, int channels)
 
 void SetSoundSinkFactory(TSoundSinkFactory f)
 {
-    std::lock_guard lock(factoryLock);
+    TLockGuard lock(factoryLock);
     factory = std::move(f);
 }

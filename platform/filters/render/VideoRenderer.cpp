@@ -3,6 +3,7 @@
 #include "Renderers.h"
 #include "VideoWidget.h"
 
+#include "dshow/TypeRefusal.h"
 #include "filters/pages/PageClasses.h"
 
 #include <QApplication>
@@ -87,7 +88,9 @@ bool TVideoRenderer::QueryExtraInterface(REFIID iid, void **object)
 HRESULT TVideoRenderer::CheckMediaType(const TMediaType &type)
 {
     QSize size;
-    return TFrameScaler::Accepts(type, &size) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return TFrameScaler::Accepts(type, &size)
+               ? S_OK
+               : RefuseType(TTraceCategory::Renderer, "video renderer", type, "not raw video of a size and pixel format it draws");
 }
 
 void TVideoRenderer::FollowConnection()

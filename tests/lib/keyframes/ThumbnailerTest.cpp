@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -245,6 +246,31 @@ TEST_F(KeyframeThumbnailerTool, MessagesSayWhyAFileGivesNoThumbnail)
         EXPECT_FALSE(run.Err.contains("XDG_RUNTIME_DIR")); // no toolkit chatter either
     }
     EXPECT_FALSE(QFile::exists(png));
+}
+
+// The trace, switched on by the option or the environment, reaches the engine module: it
+// shows the graph being built and why a file that is no recording is refused.
+TEST_F(KeyframeThumbnailerTool, TheTraceShowsGraphBuildingAndWhyAnInputIsRefused)
+{
+    const QString png = FOut.filePath("traced.png");
+    const TTextRun plain = RunToolForText({"-i", fixtures::Path("h264.mp4"), "-o", png});
+    EXPECT_EQ(plain.ExitCode, 0);
+    EXPECT_FALSE(plain.Err.contains("graph: ")) << plain.Err.toStdString();
+
+    const TTextRun traced = RunToolForText({"--trace", "graph,source", "-i", fixtures::Path("h264.mp4"), "-o", png});
+    EXPECT_EQ(traced.ExitCode, 0);
+    EXPECT_TRUE(traced.Err.contains(QRegularExpression("\\d\\d:\\d\\d:\\d\\d\\.\\d{6} \\[\\d+ [^]]+\\] source: .*h264\\.mp4 opened as ")))
+        << traced.Err.toStdString();
+    EXPECT_TRUE(traced.Err.contains(QRegularExpression("graph: connect .* directly to .*: connected")));
+    EXPECT_FALSE(traced.Err.contains("splitter: ")); // a category not asked for
+
+    qputenv("PVR_TRACE", "splitter");
+    const TTextRun refused = RunToolForText({"-i", kftest::OwnFolder() + "/garbage.mpg", "-o", png});
+    qunsetenv("PVR_TRACE");
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_TRUE(refused.Err.contains("splitter: the input is refused: ")) << refused.Err.toStdString();
+
+    EXPECT_EQ(RunToolForText({"--trace", "graph,nonsense", "-i", fixtures::Path("h264.mp4"), "-o", png}).ExitCode, 2);
 }
 
 TEST_F(KeyframeThumbnailerTool, AFailedWriteIsReportedAndKeepsTheOldPicture)
