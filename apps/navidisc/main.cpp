@@ -3,6 +3,7 @@
 // thread silent for 20 s are written to "bugreport.txt" beside the executable, and kept there.
 #include "DVDUnit.h"
 
+#include "base/ProgramInfo.h"
 #include "base/Trace.h"
 #include "vcl/Application.h"
 #include "vcl/CrashReporter.h"
@@ -12,16 +13,30 @@
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
+
+namespace {
+
+const TProgramInfo kInfo{
+    "navidisc", NAVIDISC_VERSION,
+    "Usage: navidisc [OPTION]... [VOLUME]\n"
+    "Plays a DVD with its menus, chapters, fast play and bookmarks: a disc in an optical\n"
+    "drive, a DVD folder or an ISO image.\n"
+    "\n"
+    "VOLUME is a VIDEO_TS folder, the folder holding one or an IFO file in one, an ISO image,\n"
+    "the mount point or device node (such as /dev/sr0) of a drive holding a DVD, or any of\n"
+    "these as a file:// URI, as a desktop hands it over. Without VOLUME the window opens\n"
+    "empty; File > Open chooses one.\n"
+    "\n"
+    "Options:\n" PVR_HELP_COMMON_OPTIONS};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (!TraceTakeOption(argc, argv, "navidisc"))
         return 2;
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s\n", NAVIDISC_VERSION);
-        return 0;
-    }
+    if (const auto answered = AnswerHelpOrVersion(argc, argv, kInfo))
+        return *answered;
     vcl::Application->Initialize(argc, argv);
     vcl::Application->SetMainFormOnTaskBar(true);
     vcl::TCrashReporter::Install(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bugreport.txt")),

@@ -96,15 +96,22 @@ int main(int argc, char **argv)
         return 2;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("discid"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DISCID_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Prints the CDDB query text of an audio CD or the ID of a DVD."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption dvd(QStringLiteral("dvd"), QStringLiteral("Print the DVD ID instead of the CDDB text."));
     const QCommandLineOption length(QStringLiteral("length"), QStringLiteral("Digits of the DVD ID: 8, 16, 24 or 32."),
                                     QStringLiteral("N"), QStringLiteral("32"));
     const QCommandLineOption lower(QStringLiteral("lower-case"), QStringLiteral("Print the disc ID in lower-case hexadecimal."));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("List the optical drives and exit."));
-    parser.addOptions({dvd, length, lower, list});
+    // Taken out of the arguments before they get here (TraceTakeOption); named for the help.
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("Write what the program does to stderr, for the categories named "
+                                                  "(comma-separated, or all)."),
+                                   QStringLiteral("CATEGORIES"));
+    parser.addOptions({dvd, length, lower, list, trace});
     parser.addPositionalArgument(QStringLiteral("target"),
                                  QStringLiteral("Drive letter, optical device, disc image (.cue, .iso) or DVD folder."));
     parser.process(app);

@@ -4,6 +4,7 @@
 #include "FrameScanner.h"
 
 #include "base/Trace.h"
+#include "base/ProgramInfo.h"
 #include "outside/MlmixFormat.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,17 @@ QString DefaultIndexPath(const QString &recording) {
     return QDir(info.path()).filePath(info.completeBaseName() + ".mlmix");
 }
 
+const TProgramInfo kInfo{
+    "mlmix-index", MLMIX_INDEX_VERSION,
+    "Usage: mlmix-index [OPTION]... RECORDING [INDEX]\n"
+    "Writes the frame index of RECORDING, with every frame of its video stream that decodes,\n"
+    "to INDEX, by default beside the recording with its extension replaced by .mlmix (where\n"
+    "the key-frame puller looks for it). Exit status 0 when the index was written, 1 when no\n"
+    "frame decodes or the index cannot be written whole (an old index is then kept as it\n"
+    "was), 2 on wrong usage.\n"
+    "\n"
+    "Options:\n" PVR_HELP_COMMON_OPTIONS};
+
 int Fail(const QString &text) {
     std::fprintf(stderr, "mlmix-index: %s\n", qPrintable(text));
     return 1;
@@ -30,6 +42,8 @@ int Fail(const QString &text) {
 int main(int argc, char **argv) {
     if (!TraceTakeOption(argc, argv, "mlmix-index"))
         return 2;
+    if (const auto answered = AnswerHelpOrVersion(argc, argv, kInfo))
+        return *answered;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 1 || args.size() > 2 || args[0].startsWith('-')) {

@@ -1,5 +1,7 @@
 #include "ThumbnailOptions.h"
 
+#include "base/ProgramInfo.h"
+
 #include <QRegularExpression>
 
 namespace thumbnailer {
@@ -115,8 +117,12 @@ std::optional<TOptions> ParseOptions(const QStringList &args, QString &error)
 QString UsageText()
 {
     return QStringLiteral(
-        "usage: pvr-thumbnailer -i INPUT -o OUTPUT [-s SIZE] [-t POSITION] [-q QUALITY] [-c FORMAT] [-f]\n"
-        "       pvr-thumbnailer {-d FOLDER | -i INPUT...} {-o OUTFOLDER | --cache} [-j JOBS] [options]\n"
+        "Usage: pvr-thumbnailer -i INPUT -o OUTPUT [-s SIZE] [-t POSITION] [-q QUALITY] [-c FORMAT] [-f]\n"
+        "  or:  pvr-thumbnailer {-d FOLDER | -i INPUT...} {-o OUTFOLDER | --cache} [-j JOBS] [options]\n"
+        "Writes a thumbnail of one frame of a recording, for file managers and scripts, or\n"
+        "thumbnails of many recordings at once.\n"
+        "\n"
+        "Options:\n"
         "  -i INPUT     the recording (more than one: -o names a folder)\n"
         "  -d FOLDER    every recording in FOLDER\n"
         "  -o OUTPUT    the picture to write (PNG, or JPEG for .jpg/.jpeg names); with -d or\n"
@@ -131,8 +137,9 @@ QString UsageText()
         "  -q QUALITY   JPEG quality 0..10 (default 8)\n"
         "  -c FORMAT    png or jpeg\n"
         "  -f           film strip along the sides\n"
-        "  -h           this help\n"
-        "exit status: 0 written, 1 no thumbnail (unreadable input, no frame there, output not\n"
+        PVR_HELP_COMMON_OPTIONS
+        "\n"
+        "Exit status: 0 written, 1 no thumbnail (unreadable input, no frame there, output not\n"
         "written), 2 wrong usage; with several inputs each gets its status in the summary and\n"
         "the run ends with 1 when any input got 1\n");
 }

@@ -8,6 +8,7 @@
 #include "Engine.h"
 #include "ThumbnailOptions.h"
 
+#include "base/ProgramInfo.h"
 #include "base/Trace.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,9 @@ int main(int argc, char **argv)
 {
     if (!TraceTakeOption(argc, argv, "pvr-thumbnailer"))
         return 2;
+    const QByteArray help = thumbnailer::UsageText().toUtf8();
+    if (const auto answered = AnswerHelpOrVersion(argc, argv, {"pvr-thumbnailer", PVR_THUMBNAILER_VERSION, help.constData()}))
+        return *answered;
     QCoreApplication app(argc, argv);
     QString error;
     const std::optional<thumbnailer::TOptions> options = thumbnailer::ParseOptions(app.arguments().mid(1), error);
