@@ -5,10 +5,10 @@
 #include "drives/DriveDevice.h"
 #include "drives/DriveNamespace.h"
 #include "drives/DriveVolume.h"
+#include "drives/DvdVolumeName.h"
 #include "vcl/SysUtils.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 #include <cstring>
 
 namespace {
@@ -83,29 +83,7 @@ void Inquire(QChar letter, TCdRom &cdRom)
     }
 }
 
-bool SamePath(const QString &a, const QString &b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
-}
-
 } // namespace
-
-QString DvdVolumeRoot(const QString &FileName)
-{
-    const QFileInfo info(FileName);
-    if (!info.exists())
-        return {};
-    auto isVideoTs = [](const QFileInfo &f) { return f.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0; };
-    if (info.isDir())
-        return isVideoTs(info) ? QFileInfo(info.absolutePath()).absoluteFilePath() : info.absoluteFilePath();
-    if (info.suffix().compare(QLatin1String("ifo"), Qt::CaseInsensitive) != 0)
-        return info.absoluteFilePath(); // an image of the disc
-    const QFileInfo folder(info.absolutePath());
-    return isVideoTs(folder) ? folder.absolutePath() : folder.absoluteFilePath();
-}
 
 TVxDiskID::TVxDiskID(vcl::TComponent *AOwner) : vcl::TComponent(AOwner) {}
 
@@ -214,17 +192,13 @@ QString TVxDiskID::GetVolumeDvdID(const QString &FileName)
 {
     if (FDiskType != dtDVD)
         return {};
-    const QString root = DvdVolumeRoot(FileName);
-    if (root.isEmpty())
+    const std::optional<drives::TDvdVolumeName> volume = drives::ResolveDvdVolume(FileName);
+    if (!volume)
         return {};
-    for (const QChar letter : drives::LogicalDriveLetters()) {
-        const std::optional<drives::TDriveEntry> drive = drives::FindDrive(letter);
-        if (drive && drive->Kind == drives::TDriveKind::dkOptical &&
-            (SamePath(drive->Path, root) || SamePath(drives::MountedVolume(letter), root)))
-            return GetDvdID(letter);
-    }
+    if (!volume->Letter.isNull() && DriveIndex(volume->Letter) >= 0)
+        return GetDvdID(volume->Letter);
     drives::TDriveFile file;
-    if (!file.OpenOnVolume(root, QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")))
+    if (!file.OpenOnVolume(volume->Path, QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")))
         return {};
     return DvdIDOf(file);
 }

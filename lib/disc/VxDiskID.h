@@ -59,9 +59,6 @@ constexpr qint64 kMaxIfoBytes = 4 << 20;
 
 enum TDiskType { dtAudioCD, dtDVD };
 
-// The root of the DVD volume FileName names (a VIDEO_TS.IFO or other IFO file, a VIDEO_TS
-// folder, the folder holding it, or a disc image); empty when FileName does not exist.
-QString DvdVolumeRoot(const QString &FileName);
 // Number of hexadecimal digits of a DVD ID.
 enum TDvdIDLen { dl8, dl16, dl24, dl32 };
 
@@ -85,10 +82,11 @@ public:
     // The DVD ID, 8 to 32 digits by DvdIDLength; empty when it cannot be computed, or the
     // IFO file is larger than kMaxIfoBytes.
     QString GetDvdID(QChar DriveLetter);
-    // The DVD ID of the volume a player opened by FileName (a VIDEO_TS.IFO file, a
-    // VIDEO_TS folder or its parent, or a disc image): the ID of its drive when the volume
-    // is an optical drive of the drive namespace, else the same digest of its own
-    // VIDEO_TS.IFO. Empty outside dtDVD mode or when the file cannot be read.
+    // The DVD ID of the volume a player opened by FileName, read as the DVD navigator
+    // reads it (drives/DvdVolumeName.h: a drive letter, a VIDEO_TS.IFO file, a VIDEO_TS
+    // folder or its parent, a disc image): the ID of its drive when the volume is an
+    // optical drive of the drive namespace, else the same digest of its own VIDEO_TS.IFO.
+    // Empty outside dtDVD mode or when the file cannot be read.
     QString GetVolumeDvdID(const QString &FileName);
 
     TDiskType DiskType() const { return FDiskType; }

@@ -3,22 +3,16 @@
 #include "DvdLibraryLog.h"
 #include "NavigationCheck.h"
 
-#include "drives/DriveNamespace.h"
-#include "drives/DriveVolume.h"
+#include "drives/DvdVolumeName.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
-
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cstdarg>
 #include <cstring>
@@ -26,72 +20,6 @@
 namespace dvd {
 
 namespace {
-
-// The name of an entry of `folder` matched without regard to case, or empty.
-QString EntryNamed(const QDir &folder, const QString &name)
-{
-    for (const QString &entry : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder.filePath(entry);
-    return {};
-}
-
-bool HoldsIfo(const QString &videoTs)
-{
-    return !EntryNamed(QDir(videoTs), QStringLiteral("VIDEO_TS.IFO")).isEmpty();
-}
-
-// A path in the drive namespace's letter form ("D:", "D:/VIDEO_TS") as a host path.
-QString FromDriveLetter(const QString &path)
-{
-    static const QRegularExpression letterForm(QStringLiteral("^([A-Za-z]):(?:[/\\\\](.*))?$"));
-    const QRegularExpressionMatch m = letterForm.match(path);
-    if (!m.hasMatch())
-        return path;
-    const std::optional<drives::TDriveEntry> drive = drives::FindDrive(m.captured(1).at(0));
-    if (!drive)
-        return {};
-    QString rest = m.captured(2);
-    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    switch (drive->Source) {
-    case drives::TDriveSource::dsFolder:
-    case drives::TDriveSource::dsRoot:
-        return rest.isEmpty() ? drive->Path : QDir(drive->Path).filePath(rest);
-    case drives::TDriveSource::dsDevice:
-    case drives::TDriveSource::dsIsoImage: {
-        // A path inside a disc ("D:/VIDEO_TS/VIDEO_TS.IFO") names the whole disc.
-        return drive->Path;
-    }
-    case drives::TDriveSource::dsCueImage:
-        return {};
-    }
-    return {};
-}
-
-// The first optical drive of the namespace whose disc holds a DVD volume.
-QString FirstDvdDrive()
-{
-    for (const QChar letter : drives::LogicalDriveLetters()) {
-        const std::optional<drives::TDriveEntry> drive = drives::FindDrive(letter);
-        if (!drive || drive->Kind != drives::TDriveKind::dkOptical || !drives::DriveReady(letter))
-            continue;
-        const QString mounted = drives::MountedVolume(letter);
-        if (drive->Source == drives::TDriveSource::dsFolder || !mounted.isEmpty()) {
-            const QString root = mounted.isEmpty() ? drive->Path : mounted;
-            if (!EntryNamed(QDir(root), QStringLiteral("VIDEO_TS")).isEmpty())
-                return drive->Source == drives::TDriveSource::dsFolder ? root : drive->Path;
-        } else if (drive->Source != drives::TDriveSource::dsCueImage) {
-            return drive->Path; // an unmounted disc or an image: libdvdread reads it itself
-        }
-    }
-    return {};
-}
-
-bool IsDeviceNode(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && (S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode));
-}
 
 // Scrambled sectors carry a non-zero scrambling control in their PES headers; without a
 // decryption library such a disc can only be refused.
@@ -232,38 +160,12 @@ bool IfoParseSurvives(const QByteArray &path)
 
 } // namespace
 
-QString ResolveVolumePath(const QString &given, bool null)
-{
-    if (null)
-        return FirstDvdDrive();
-    QString path = FromDriveLetter(given);
-    if (path.isEmpty())
-        return {};
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    if (info.isFile()) {
-        if (info.fileName().compare(QStringLiteral("VIDEO_TS.IFO"), Qt::CaseInsensitive) == 0)
-            return QFileInfo(info.absolutePath()).absolutePath();
-        return info.absoluteFilePath(); // an image
-    }
-    if (IsDeviceNode(path))
-        return info.absoluteFilePath();
-    if (!info.isDir())
-        return {};
-    if (info.fileName().compare(QStringLiteral("VIDEO_TS"), Qt::CaseInsensitive) == 0 && HoldsIfo(info.absoluteFilePath()))
-        return QFileInfo(info.absolutePath()).absoluteFilePath();
-    const QString videoTs = EntryNamed(QDir(info.absoluteFilePath()), QStringLiteral("VIDEO_TS"));
-    if (!videoTs.isEmpty() && HoldsIfo(videoTs))
-        return info.absoluteFilePath();
-    return {};
-}
-
 HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVolume> *volume)
 {
-    const QString resolved = ResolveVolumePath(path, null);
-    if (resolved.isEmpty())
+    const std::optional<drives::TDvdVolumeName> name = null ? drives::FirstDvdVolume() : drives::ResolveDvdVolume(path);
+    if (!name)
         return E_INVALIDARG;
+    const QString resolved = name->Path;
     const QByteArray local = QFile::encodeName(resolved);
     std::unique_ptr<TDvdVolume> result(new TDvdVolume);
     result->FPath = resolved;

@@ -31,14 +31,10 @@ using DvdnavPtr = std::unique_ptr<dvdnav_t, DvdnavDeleter>;
 using DvdReaderPtr = std::unique_ptr<dvd_reader_t, DvdReaderDeleter>;
 using IfoPtr = std::unique_ptr<ifo_handle_t, IfoDeleter>;
 
-// What a user's path names, for libdvdnav: a folder holding VIDEO_TS, a VIDEO_TS folder,
-// an image file or a device node. Empty when the path names no DVD volume. A null path
-// asks for the first optical drive holding a DVD.
-QString ResolveVolumePath(const QString &path, bool null);
-
 class TDvdVolume {
 public:
-    // S_OK, or E_INVALIDARG (no DVD volume there), VFW_E_DVD_INVALID_DISC (its IFO files
+    // `path` is read by drives::ResolveDvdVolume; a null path asks for the first optical drive
+    // holding a DVD. S_OK, or E_INVALIDARG (no DVD volume there), VFW_E_DVD_INVALID_DISC (its IFO files
     // cannot be read), VFW_E_COPYPROT_FAILED (the video is scrambled).
     static HRESULT Open(const QString &path, bool null, std::unique_ptr<TDvdVolume> *volume);
     ~TDvdVolume();

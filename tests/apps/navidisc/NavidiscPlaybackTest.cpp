@@ -5,6 +5,8 @@
 
 #include "DvdFixtures.h"
 
+#include "drives/DriveNamespace.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,22 @@ protected:
         return form;
     }
 
+    // A bookmark saved in chapter 2 of title 1 brings the player back there from chapter 3.
+    void ExpectABookmarkRestoresThePlace(TForm2 &form)
+    {
+        ASSERT_TRUE(PlayTitleOneFromTheMenu(form));
+        form.NextChapter->Execute();
+        ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
+
+        form.SaveBookmark->Execute();
+        ASSERT_TRUE(QFile::exists(form.BookmarkFileName()));
+        form.NextChapter->Execute();
+        ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 3));
+        form.RestoreBookmark->Execute();
+        EXPECT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
+        EXPECT_EQ(Beeps, 0);
+    }
+
     // From the disc's first menu, its first button: title 1.
     bool PlayTitleOneFromTheMenu(TForm2 &form)
     {
@@ -127,17 +145,27 @@ TEST_F(NavidiscPlaybackTest, OpensPlaysAndNavigatesTheDiscWithKeys)
 TEST_F(NavidiscPlaybackTest, BookmarkIsNamedByTheDiscAndRestoresThePlace)
 {
     TForm2 &form = OpenSample();
-    ASSERT_TRUE(PlayTitleOneFromTheMenu(form));
-    form.NextChapter->Execute();
-    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
+    ExpectABookmarkRestoresThePlace(form);
+}
 
-    form.SaveBookmark->Execute();
-    ASSERT_TRUE(QFile::exists(form.BookmarkFileName()));
-    form.NextChapter->Execute();
-    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 3));
-    form.RestoreBookmark->Execute();
-    EXPECT_TRUE(WaitForTitle(*form.DvdPlayer, 1, 2));
-    EXPECT_EQ(Beeps, 0);
+// "navidisc E:" with E: a virtual drive of the disc: the disc ID is the drive's, so the
+// bookmark is saved and found again.
+TEST_F(NavidiscPlaybackTest, ADiscOpenedByItsDriveLetterKeepsBookmarks)
+{
+    ASSERT_FALSE(dvdfixtures::Folder().isEmpty()) << "the DVD fixture script failed";
+    const struct TDrive {
+        QChar Letter;
+        ~TDrive() { drives::UnregisterVirtualDrive(Letter); }
+    } drive{drives::RegisterVirtualDrive(dvdfixtures::Path("DVD"))};
+    TForm2 &form = Create();
+    ShowActive(form);
+    Messages.clear();
+    form.OpenVolume(QString(drive.Letter) + QLatin1Char(':'));
+    for (const QString &message : Messages)
+        ADD_FAILURE() << "message: " << message.toStdString();
+    EXPECT_EQ(form.DiskIdentity().size(), 24);
+    EXPECT_EQ(form.DiskIdentity(), form.DiskID->GetDvdID(drive.Letter));
+    ExpectABookmarkRestoresThePlace(form);
 }
 
 TEST_F(NavidiscPlaybackTest, FullScreenByItsKeyAndBackByEscape)

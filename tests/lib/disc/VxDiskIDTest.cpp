@@ -395,28 +395,6 @@ TEST(VxDiskID, DvdIdRefusesHugeOrBlockingIfoFiles)
     }
 }
 
-TEST(VxDiskID, VolumeRootsOfWhatAPlayerOpens)
-{
-    QTemporaryDir dir;
-    const QString folder = MakeDvdFolder(dir.path(), IfoBytes(100));
-    const QString ifo = folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
-    WriteFile(folder + QStringLiteral("/VIDEO_TS/vts_01_0.ifo"), "title set");
-    WriteFile(dir.path() + QStringLiteral("/disc.iso"), "image");
-    const QString root = QFileInfo(folder).absoluteFilePath();
-    const struct {
-        QString opened, root;
-    } cases[] = {
-        {ifo, root},
-        {folder + QStringLiteral("/VIDEO_TS/vts_01_0.ifo"), root},
-        {folder + QStringLiteral("/VIDEO_TS"), root},
-        {folder, root},
-        {dir.path() + QStringLiteral("/disc.iso"), QFileInfo(dir.path() + QStringLiteral("/disc.iso")).absoluteFilePath()},
-        {dir.path() + QStringLiteral("/missing"), QString()},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(DvdVolumeRoot(c.opened), c.root) << c.opened.toStdString();
-}
-
 TEST(VxDiskID, VolumeIdIsTheDriveIdOrTheDigestOfItsOwnIfo)
 {
     const QString genisoimage = QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
@@ -434,6 +412,9 @@ TEST(VxDiskID, VolumeIdIsTheDriveIdOrTheDigestOfItsOwnIfo)
         driveId = form.DiskID->GetDvdID(drive.Letter());
         ASSERT_EQ(driveId.size(), 24);
         EXPECT_EQ(form.DiskID->GetVolumeDvdID(ifo), driveId);
+        // The drive named as a player is given it: "E:", as the DVD navigator opens it.
+        EXPECT_EQ(form.DiskID->GetVolumeDvdID(QString(drive.Letter()) + QLatin1Char(':')), driveId);
+        EXPECT_EQ(form.DiskID->GetVolumeDvdID(QString(drive.Letter().toLower()) + QStringLiteral(":/VIDEO_TS")), driveId);
     }
     // Outside the drive namespace the same digest comes from the volume's own file.
     TForm form(dtDVD, dl24);

@@ -3,6 +3,7 @@
 #include "drives/DriveDevice.h"
 #include "drives/DriveNamespace.h"
 #include "drives/DriveVolume.h"
+#include "drives/DvdVolumeName.h"
 #include "vcl/SysUtils.h"
 
 #include <QDir>
@@ -261,6 +262,62 @@ TEST(DriveVolume, IsoImageFilesAndToc)
     const long leadOut = QFileInfo(iso).size() / 2048 + 150;
     ExpectDescriptor(toc, 0, {0x4, 1, 0, 2, 0});
     ExpectDescriptor(toc, 1, {0x4, 0xAA, int(leadOut / 4500), int(leadOut / 75 % 60), int(leadOut % 75)});
+}
+
+// Every name a user may give a DVD volume, read once for the navigator and the disc ID.
+TEST(DvdVolumeName, NamesOfAVolumeResolveToWhatLibdvdreadOpens)
+{
+    QTemporaryDir dir;
+    const QString upper = dir.path() + QStringLiteral("/upper"), lower = dir.path() + QStringLiteral("/lower");
+    WriteFile(upper + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"), "IFO");
+    WriteFile(upper + QStringLiteral("/VIDEO_TS/VTS_01_0.IFO"), "IFO");
+    WriteFile(lower + QStringLiteral("/video_ts/video_ts.ifo"), "IFO");
+    WriteFile(dir.path() + QStringLiteral("/bare/VIDEO_TS/VTS_01_0.IFO"), "no manager");
+    WriteFile(dir.path() + QStringLiteral("/loose/VIDEO_TS.IFO"), "not in VIDEO_TS");
+    const QString genisoimage = QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
+    ASSERT_FALSE(genisoimage.isEmpty()) << "genisoimage makes the ISO fixture";
+    ASSERT_EQ(QProcess::execute(genisoimage, {QStringLiteral("-quiet"), QStringLiteral("-o"),
+                                              dir.path() + QStringLiteral("/disc.iso"), upper}),
+              0);
+    const QString cue = MakeCue(dir.path() + QStringLiteral("/cd"), "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", 100);
+    ScopedDrive folderDrive(lower);
+    ScopedDrive isoDrive(dir.path() + QStringLiteral("/disc.iso"));
+    ScopedDrive cueDrive(cue);
+    const QString f(folderDrive.Letter()), i(isoDrive.Letter());
+    const QString iso = QFileInfo(dir.path() + QStringLiteral("/disc.iso")).absoluteFilePath();
+    const struct {
+        QString Name, Path;
+        QChar Letter;
+    } cases[] = {
+        {upper, upper, {}},
+        {upper + QStringLiteral("/VIDEO_TS"), upper, {}},
+        {upper + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"), upper, {}},
+        {upper + QStringLiteral("/VIDEO_TS/VTS_01_0.IFO"), upper, {}},
+        {lower, lower, folderDrive.Letter()}, // the folder of a drive is that drive's volume
+        {lower + QStringLiteral("/video_ts"), lower, folderDrive.Letter()},
+        {lower + QStringLiteral("/video_ts/video_ts.ifo"), lower, folderDrive.Letter()},
+        {f + QLatin1Char(':'), lower, folderDrive.Letter()},
+        {f.toLower() + QStringLiteral(":\\VIDEO_TS\\VIDEO_TS.IFO"), lower, folderDrive.Letter()},
+        {iso, iso, isoDrive.Letter()},
+        {i + QStringLiteral(":/VIDEO_TS/VIDEO_TS.IFO"), iso, isoDrive.Letter()}, // a path inside a disc: the disc
+        {QString(cueDrive.Letter()) + QLatin1Char(':'), {}, {}},
+        {QStringLiteral("Q:"), {}, {}}, // a letter not in use
+        {dir.path() + QStringLiteral("/bare"), {}, {}},
+        {dir.path() + QStringLiteral("/bare/VIDEO_TS/VTS_01_0.IFO"), {}, {}},
+        {dir.path() + QStringLiteral("/loose/VIDEO_TS.IFO"), {}, {}},
+        {dir.path(), {}, {}},
+        {dir.path() + QStringLiteral("/missing"), {}, {}},
+        {QString(), {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const std::optional<TDvdVolumeName> volume = ResolveDvdVolume(c.Name);
+        ASSERT_EQ(volume.has_value(), !c.Path.isEmpty());
+        if (volume) {
+            EXPECT_EQ(volume->Path, c.Path);
+            EXPECT_EQ(volume->Letter, c.Letter);
+        }
+    }
 }
 
 TEST(DriveNamespace, DriveLetterOfPath)
