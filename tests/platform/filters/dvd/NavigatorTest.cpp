@@ -13,6 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -451,6 +454,60 @@ TEST_F(NavigatorTest, AnNtscDiscWithoutMenusPlaysItsTitleAtThirtyFrames)
     EXPECT_EQ(g.Location().TimeCodeFlags, ULONG(DVD_TC_FLAG_30fps));
     EXPECT_EQ(g.Control->ShowMenu(DVD_MENU_Title, 0, nullptr), VFW_E_DVD_MENU_DOES_NOT_EXIST);
     EXPECT_EQ(g.Control->ShowMenu(DVD_MENU_Root, 0, nullptr), VFW_E_DVD_MENU_DOES_NOT_EXIST);
+}
+
+// A PAL title's time codes count 25 frames a second: in the location, in the title's length
+// and in the time events the player shows.
+TEST_F(NavigatorTest, APalDiscWithoutMenusPlaysItsTitleAtTwentyFiveFrames)
+{
+    TDvdGraph g;
+    ASSERT_EQ(g.Open(Path("NOMENU")), S_OK);
+    ASSERT_TRUE(g.WaitUntil([&] { return g.Domain() == DVD_DOMAIN_Title && g.Seconds() > 0; }));
+    DVD_HMSF_TIMECODE total{};
+    ULONG flags = 0;
+    ASSERT_EQ(g.Info->GetTotalTitleTime(&total, &flags), S_OK);
+    EXPECT_EQ(flags, ULONG(DVD_TC_FLAG_25fps));
+    EXPECT_EQ(total.bSeconds, 8);
+    EXPECT_LT(total.bFrames, 25);
+    EXPECT_EQ(g.Location().TimeCodeFlags, ULONG(DVD_TC_FLAG_25fps));
+    ASSERT_TRUE(g.WaitFor(EC_DVD_CURRENT_HMSF_TIME));
+    EXPECT_EQ(g.Seen.back().Param2, LONG_PTR(DVD_TC_FLAG_25fps));
+    // Frames seen while it plays stay below 25, and the time code gives the seconds played.
+    int highest = 0;
+    ASSERT_TRUE(g.WaitUntil([&] {
+        const DVD_HMSF_TIMECODE at = g.Location().TimeCode;
+        highest = std::max<int>(highest, at.bFrames);
+        return at.bSeconds >= 2;
+    }));
+    EXPECT_LT(highest, 25);
+    EXPECT_GT(highest, 12);
+    const DVD_HMSF_TIMECODE at = g.Location().TimeCode;
+    EXPECT_NEAR(at.bSeconds + at.bFrames / 25.0, g.Seconds(), 0.5);
+}
+
+// A disc mastered with lower-case names ("video_ts/video_ts.ifo", as copied onto
+// case-sensitive file systems) plays as a folder, by each of its names, and as an image.
+TEST_F(NavigatorTest, ALowerCaseVolumePlaysAsAFolderAndAsAnImage)
+{
+    const QString folder = MakeFolder("lower");
+    QDir().mkpath(folder + "/video_ts");
+    for (const QString &file : QDir(Path("DVD/VIDEO_TS")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(Path("DVD/VIDEO_TS/") + file, folder + "/video_ts/" + file.toLower()));
+    const QString image = MakeFolder("lower_image") + "/lower.iso";
+    const QString genisoimage = QStandardPaths::findExecutable("genisoimage");
+    ASSERT_FALSE(genisoimage.isEmpty()) << "genisoimage makes the image";
+    // UDF keeps the names' case, and libdvdread reads an image's UDF file system.
+    ASSERT_EQ(QProcess::execute(genisoimage, {"-quiet", "-udf", "-o", image, folder}), 0);
+    for (const QString &volume : {folder, folder + "/video_ts", folder + "/video_ts/video_ts.ifo", image}) {
+        SCOPED_TRACE(volume.toStdString());
+        TDvdGraph g;
+        ASSERT_EQ(g.Open(volume), S_OK);
+        ASSERT_TRUE(g.WaitUntil([&] { return g.Domain() == DVD_DOMAIN_VideoManagerMenu; }));
+        PlayTitle(g, 2);
+        EXPECT_TRUE(g.WaitUntil([&] { return g.Seconds() > 0.5; }));
+    }
+    QDir(folder).removeRecursively();
+    QDir(QFileInfo(image).path()).removeRecursively();
 }
 
 TEST_F(NavigatorTest, CommandFlagsBlockAndReport)
