@@ -58,10 +58,19 @@ bool TThreadSafeGraph::BuildGraph()
         if (!grabberIn)
             return false;
         TIxReaderType ixReader = irNone;
-        if (!AddVideoDecoderFilters(sourceType->majortype, sourceType->subtype, FOwner->HalfResolution(), FDemux,
-                                    FDecoder, ixReader, FOwner->VideoCache(), FOwner->AudioCache(), FMpegCodecSet))
+        const bool chosen = AddVideoDecoderFilters(sourceType->majortype, sourceType->subtype, FOwner->HalfResolution(),
+                                                   FDemux, FDecoder, ixReader, FOwner->VideoCache(),
+                                                   FOwner->AudioCache(), FMpegCodecSet);
+        // A container no codec family reads (gtNone: Ogg, WebM, a transport stream of
+        // 192-byte packets named .m2ts...) is connected through the filters the graph finds
+        // for the file's content; so is one whose family brings a decoder but no splitter
+        // (QuickTime).
+        if (!chosen && FGraphType != gtNone)
             return false;
-        if (!Added(FGraph.Get(), FDemux.Get(), u"Demux") || !Added(FGraph.Get(), FDecoder.Get(), u"Video Decoder"))
+        if (!FDemux && FGraphType != gtMpeg)
+            FGraphType = gtNone;
+        if ((FDemux && !Added(FGraph.Get(), FDemux.Get(), u"Demux")) ||
+            (FDecoder && !Added(FGraph.Get(), FDecoder.Get(), u"Video Decoder")))
             return false;
         if (!ConnectFilters(sourcePin.Get(), grabberIn.Get()))
             return false;

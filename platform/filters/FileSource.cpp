@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,15 +107,24 @@ HRESULT TFileSource::Load(LPCWSTR fileName, const AM_MEDIA_TYPE *type)
     if (type) {
         offered = TMediaType(*type);
     } else {
-        BYTE head[4096];
-        const ssize_t n = ::pread(FFile, head, sizeof head, 0);
-        offered.subtype = SniffStreamSubtype(head, n > 0 ? static_cast<std::size_t>(n) : 0);
+        offered.subtype = SubtypeOfContent(QFile::encodeName(QString::fromUtf16(fileName)));
     }
     PVR_TRACE(Source, "%s opened as %s", qUtf8Printable(QString::fromUtf16(fileName)), MediaTypeText(offered).c_str());
     offered.fixedSizeSamples = true;
     offered.sampleSize = 1;
     FOutput = std::make_unique<TOutput>(this, offered);
     return S_OK;
+}
+
+GUID TFileSource::SubtypeOfContent(const QByteArray &fileName) const
+{
+    // The signatures of the usual containers sit in the first bytes; the probe of the
+    // rest wants more of the file.
+    std::vector<BYTE> head(kProbeBytes);
+    const ssize_t n = ::pread(FFile, head.data(), head.size(), 0);
+    const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    const GUID subtype = SniffStreamSubtype(head.data(), std::min<std::size_t>(size, 4096));
+    return subtype != GUID_NULL ? subtype : ProbeStreamSubtype(head.data(), size, fileName.constData());
 }
 
 HRESULT TFileSource::GetCurFile(LPWSTR *fileName, AM_MEDIA_TYPE *type)

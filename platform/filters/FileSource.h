@@ -1,10 +1,11 @@
 // The asynchronous file source (CLSID_FileSourceFilter): one output pin that offers the
-// file's bytes as MEDIATYPE_Stream, with the container's subtype when the first bytes
-// tell it. Downstream filters pull through IAsyncReader on the pin, from any thread.
+// file's bytes as MEDIATYPE_Stream, with the container's subtype as the content tells it
+// (the extension is only a hint to the probe). Downstream filters pull through IAsyncReader on the pin, from any thread.
 #pragma once
 
 #include "dshow/BaseFilter.h"
 
+#include <QByteArray>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,8 @@ protected:
 private:
     ~TFileSource() override;
     class TOutput;
+    // The container subtype of the opened file's content (FormatSniffer.h).
+    GUID SubtypeOfContent(const QByteArray &fileName) const;
 
     std::unique_ptr<TOutput> FOutput;
     std::u16string FFileName;

@@ -2,7 +2,13 @@
 
 #include "dshow/Uuids.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -22,7 +28,50 @@ bool IsTransportStream(const std::uint8_t *data, std::size_t size)
     return true;
 }
 
+struct TDemuxerSubtype {
+    const char *Demuxer; // the first name in FFmpeg's list of the demuxer's names
+    GUID Subtype;
+};
+
+GUID SubtypeOfDemuxer(const AVInputFormat *format, const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view names = format->name;
+    const std::string_view first = names.substr(0, names.find(','));
+    if (first == "mov")
+        return At(data, size, 4, "ftyp") && !At(data, size, 8, "qt  ") ? MEDIASUBTYPE_MP4 : MEDIASUBTYPE_QTMovie;
+    static const TDemuxerSubtype known[] = {
+        {"mpeg", MEDIASUBTYPE_MPEG2_PROGRAM}, {"mpegts", MEDIASUBTYPE_MPEG2_TRANSPORT},
+        {"mpegvideo", MEDIASUBTYPE_MPEG2_PROGRAM}, {"avi", MEDIASUBTYPE_Avi},
+        {"asf", MEDIASUBTYPE_ASF}, {"flv", MEDIASUBTYPE_FLV},
+        {"matroska", MEDIASUBTYPE_Matroska}, {"dv", MEDIASUBTYPE_dv25},
+    };
+    for (const TDemuxerSubtype &entry : known)
+        if (first == entry.Demuxer)
+            return entry.Subtype;
+    return MEDIASUBTYPE_LibavContainer;
+}
+
 } // namespace
+
+GUID ProbeStreamSubtype(const std::uint8_t *data, std::size_t size, const char *fileName)
+{
+    if (!data || size == 0)
+        return GUID_NULL;
+    // The probe reads a little past the end it is given: it wants zeroed padding.
+    std::vector<std::uint8_t> padded(size + AVPROBE_PADDING_SIZE, 0);
+    std::memcpy(padded.data(), data, size);
+    AVProbeData probe{};
+    probe.filename = fileName ? fileName : "";
+    probe.buf = padded.data();
+    probe.buf_size = static_cast<int>(size);
+    int score = 0;
+    const AVInputFormat *format = av_probe_input_format3(&probe, 1, &score);
+    // Weak guesses are not taken: a matching extension over content its demuxer does not
+    // recognise scores 1.
+    if (!format || score <= AVPROBE_SCORE_RETRY)
+        return GUID_NULL;
+    return SubtypeOfDemuxer(format, data, size);
+}
 
 GUID SniffStreamSubtype(const std::uint8_t *data, std::size_t size)
 {

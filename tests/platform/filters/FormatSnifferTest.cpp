@@ -61,4 +61,34 @@ TEST(FormatSniffer, EachContainerIsKnownByItsFirstBytes)
     EXPECT_EQ(SniffStreamSubtype(nullptr, 100), GUID_NULL);
 }
 
+TEST(FormatSniffer, FFmpegsProbeNamesContainersWithoutASignatureOfOurOwn)
+{
+    // Transport packets of 192 bytes (a time code before each sync byte), as recorders write.
+    std::vector<std::uint8_t> m2ts(192 * 20, 0xFF);
+    for (std::size_t p = 0; p < 20; ++p) {
+        std::fill_n(m2ts.begin() + static_cast<std::ptrdiff_t>(p * 192), 4, 0);
+        m2ts[p * 192 + 4] = 0x47;
+        m2ts[p * 192 + 5] = 0x1F; // the null packet
+        m2ts[p * 192 + 6] = 0xFF;
+        m2ts[p * 192 + 7] = 0x10;
+    }
+    const std::vector<std::uint8_t> webm = Bytes({0x1A, 0x45, 0xDF, 0xA3, 0x87, 0x42, 0x82, 0x84, 'w', 'e', 'b', 'm'});
+    const std::vector<std::uint8_t> ogg = Text("OggS", 0, 4096);
+    const struct {
+        const char *Name;
+        std::vector<std::uint8_t> Head;
+        const char *FileName;
+        GUID Subtype;
+    } cases[] = {
+        {"192-byte transport packets", m2ts, "cut.m2ts", MEDIASUBTYPE_MPEG2_TRANSPORT},
+        {"the same named as a picture", m2ts, "cut.jpg", MEDIASUBTYPE_MPEG2_TRANSPORT},
+        {"WebM", webm, "clip.webm", MEDIASUBTYPE_Matroska},
+        {"Ogg, no name", ogg, nullptr, MEDIASUBTYPE_LibavContainer},
+        {"text named as AVI", Text("hello, this is no recording", 0, 4096), "notes.avi", GUID_NULL},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProbeStreamSubtype(c.Head.data(), c.Head.size(), c.FileName), c.Subtype) << c.Name;
+    EXPECT_EQ(ProbeStreamSubtype(nullptr, 100, "x.ts"), GUID_NULL);
+}
+
 } // namespace

@@ -30,7 +30,7 @@ ComPtr<IPin> OutputOf(IBaseFilter *filter)
     return pins->Next(1, &pin, nullptr) == S_OK ? pin : nullptr;
 }
 
-TEST_F(StockFiltersTest, FileSourceNamesTheContainerFromTheFirstBytes)
+TEST_F(StockFiltersTest, FileSourceNamesTheContainerByItsContent)
 {
     struct TCase {
         const char *File;
@@ -40,8 +40,8 @@ TEST_F(StockFiltersTest, FileSourceNamesTheContainerFromTheFirstBytes)
         {"mpeg2.mpg", MEDIASUBTYPE_MPEG2_PROGRAM}, {"mpeg2.ts", MEDIASUBTYPE_MPEG2_TRANSPORT},
         {"mpeg1.mpg", MEDIASUBTYPE_MPEG1System},   {"mjpeg.avi", MEDIASUBTYPE_Avi},
         {"h264.mp4", MEDIASUBTYPE_MP4},            {"wmv2.wmv", MEDIASUBTYPE_ASF},
-        {"flv1.flv", MEDIASUBTYPE_FLV},            {"h264.mkv", GUID_NULL},
-        {"pal.dv", GUID_NULL},                     {"empty.mpg", GUID_NULL},
+        {"flv1.flv", MEDIASUBTYPE_FLV},            {"h264.mkv", MEDIASUBTYPE_Matroska},
+        {"pal.dv", MEDIASUBTYPE_dv25},             {"empty.mpg", GUID_NULL},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File);
