@@ -28,7 +28,9 @@ HRESULT TColourConverter::CheckInputType(const TMediaType &type)
 HRESULT TColourConverter::OnInputConnected(const TMediaType &type)
 {
     const VIDEOINFOHEADER *info = type.FormatAs<VIDEOINFOHEADER>();
-    ff::ParseRawVideoSubtype(type.subtype, &FFormat, &FFullRange);
+    AVColorSpace colourSpace = AVCOL_SPC_UNSPECIFIED;
+    ff::ParseRawVideoSubtype(type.subtype, &FFormat, &FFullRange, &colourSpace);
+    FConverter.SetColourSpace(colourSpace);
     FWidth = info->bmiHeader.biWidth;
     FHeight = info->bmiHeader.biHeight;
     FFrameDuration = info->AvgTimePerFrame;

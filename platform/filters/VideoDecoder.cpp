@@ -53,6 +53,7 @@ HRESULT TVideoDecoder::OnInputConnected(const TMediaType &type)
     OutputSize(FOutWidth, FOutHeight);
     FFormat = p->format >= 0 ? static_cast<AVPixelFormat>(p->format) : AV_PIX_FMT_YUV420P;
     FFullRange = p->color_range == AVCOL_RANGE_JPEG;
+    FColourSpace = p->color_space;
     FSampleAspect = p->sample_aspect_ratio;
     if (const int64_t d = ff::FrameDuration(FFrameRate))
         FFrameDuration = d;
@@ -65,7 +66,7 @@ HRESULT TVideoDecoder::GetOutputType(int index, TMediaType *type)
 {
     if (index != 0)
         return VFW_S_NO_MORE_ITEMS;
-    *type = ff::RawVideoMediaType(FFormat, FFullRange, FOutWidth, FOutHeight, FFrameRate);
+    *type = ff::RawVideoMediaType(FFormat, FFullRange, FOutWidth, FOutHeight, FFrameRate, FColourSpace);
     return S_OK;
 }
 
@@ -124,6 +125,7 @@ void TVideoDecoder::EndFlush()
 
 HRESULT TVideoDecoder::Receive(IMediaSample *sample)
 {
+    const bool starting = FWaitForKey;
     if (FWaitForKey) {
         if (sample->IsSyncPoint() != S_OK)
             return S_OK;
@@ -134,6 +136,12 @@ HRESULT TVideoDecoder::Receive(IMediaSample *sample)
         return E_OUTOFMEMORY;
     LONGLONG dts = 0, dtsStop = 0;
     packet->dts = SUCCEEDED(sample->GetMediaTime(&dts, &dtsStop)) ? dts : AV_NOPTS_VALUE;
+    // Timed in decoding order: the segment's first key frame comes without a presentation
+    // time, and no packet after it brings one (a program stream leaves some out).
+    if (packet->pts != AV_NOPTS_VALUE)
+        FDecodingOrderTimes = false;
+    else if (starting && packet->dts != AV_NOPTS_VALUE)
+        FDecodingOrderTimes = true;
     if (sample->IsSyncPoint() == S_OK)
         packet->flags |= AV_PKT_FLAG_KEY;
     // Pictures more than a frame before the segment start are decoded only as references
@@ -150,7 +158,16 @@ HRESULT TVideoDecoder::DeliverFrames()
             return S_OK;
         if (rc < 0)
             return S_OK;
-        const HRESULT hr = DeliverFrame(FFrame.get());
+        // Streams timed in decoding order only (AVI) give each picture the time of the
+        // packet decoded when it came out, which is as many packets after its own as the
+        // decoder holds pictures back for reordering: its own time is that much earlier.
+        // (The times the demuxer makes up for some of their B-frames are no better.)
+        AVFrame *frame = FFrame.get();
+        if (FDecodingOrderTimes)
+            frame->best_effort_timestamp = frame->pkt_dts != AV_NOPTS_VALUE
+                                               ? frame->pkt_dts - FDecoder.OutputDelay() * FFrameDuration
+                                               : AV_NOPTS_VALUE;
+        const HRESULT hr = DeliverFrame(frame);
         av_frame_unref(FFrame.get());
         if (hr != S_OK)
             return hr;

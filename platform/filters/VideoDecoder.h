@@ -73,6 +73,7 @@ private:
     ff::FramePtr FFrame = ff::MakeFrame();
     AVPixelFormat FFormat = AV_PIX_FMT_NONE;
     bool FFullRange = false;
+    AVColorSpace FColourSpace = AVCOL_SPC_UNSPECIFIED;
     int FWidth = 0, FHeight = 0;
     int FOutWidth = 0, FOutHeight = 0;
     AVRational FFrameRate{0, 1};
@@ -81,4 +82,5 @@ private:
     int64_t FLastTime = AV_NOPTS_VALUE;
     REFERENCE_TIME FSegmentStart = 0;
     bool FWaitForKey = true;
+    bool FDecodingOrderTimes = false; // the stream's packets carry decoding times only
 };

@@ -48,4 +48,6 @@ void Decoder::SetSkipNonReference(bool skip)
         FContext->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
 }
 
+int Decoder::OutputDelay() const { return FContext ? FContext->has_b_frames : 0; }
+
 } // namespace ff

@@ -33,6 +33,9 @@ public:
     // Whether pictures that no other picture refers to are left undecoded, from the next
     // packet on.
     void SetSkipNonReference(bool skip);
+    // How many packets later than its own a picture comes out: the pictures held for
+    // reordering.
+    int OutputDelay() const;
 
 private:
     CodecContextPtr FContext;

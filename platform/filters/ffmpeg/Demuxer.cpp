@@ -5,6 +5,8 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <string_view>
+
 namespace ff {
 
 namespace {
@@ -54,6 +56,7 @@ std::unique_ptr<Demuxer> Demuxer::Open(ByteSource &source, std::string *error)
         return nullptr;
     }
     self->FStart = StreamStart(context, context->streams[self->FMainStream]);
+    self->FDecodingOrderOnly = std::string_view(context->iformat->name) == "avi";
     return self;
 }
 
@@ -100,7 +103,17 @@ int64_t Demuxer::FromTime(int stream, int64_t time) const
     return av_rescale_q(time + FStart, kTime100ns, FContext->streams[stream]->time_base);
 }
 
-int Demuxer::ReadPacket(AVPacket *packet) { return av_read_frame(FContext.get(), packet); }
+int Demuxer::ReadPacket(AVPacket *packet)
+{
+    const int rc = av_read_frame(FContext.get(), packet);
+    // AVI stores no presentation times: the ones libavformat fills in for some of its
+    // video packets are their decoding times, which B-frames make wrong. The video
+    // decoder places pictures by decoding times alone when no packet has any other.
+    if (rc >= 0 && FDecodingOrderOnly && packet->stream_index >= 0 && packet->stream_index < static_cast<int>(FContext->nb_streams) &&
+        FContext->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+        packet->pts = AV_NOPTS_VALUE;
+    return rc;
+}
 
 bool Demuxer::Seek(int64_t time)
 {

@@ -60,6 +60,7 @@ private:
     FormatContextPtr FContext;
     int FMainStream = -1;
     int64_t FStart = 0; // start of the main stream in 100-ns units
+    bool FDecodingOrderOnly = false; // the container times video packets in decoding order only
 };
 
 } // namespace ff

@@ -157,30 +157,38 @@ CodecParametersPtr ParseStreamFormat(const TMediaType &type, AVRational *frameRa
     return p;
 }
 
-GUID RawVideoSubtype(AVPixelFormat format, bool fullRange)
+// Data1 of a raw subtype: the pixel format in the low 16 bits, the full-range flag, then
+// the colour matrix (an AVColorSpace below 32), so converters use the one the stream names.
+GUID RawVideoSubtype(AVPixelFormat format, bool fullRange, AVColorSpace colourSpace)
 {
     GUID g = PVR_GUID("{31AD5B90-26E6-40AD-B366-9A62D2ACC7C2}");
-    g.Data1 = (static_cast<uint32_t>(format) & 0xFFFF) | (fullRange ? 0x10000u : 0u);
+    const uint32_t matrix = colourSpace > 0 && colourSpace < 32 ? static_cast<uint32_t>(colourSpace) : 0;
+    g.Data1 = (static_cast<uint32_t>(format) & 0xFFFF) | (fullRange ? 0x10000u : 0u) | (matrix << 17);
     return g;
 }
 
-bool ParseRawVideoSubtype(const GUID &subtype, AVPixelFormat *format, bool *fullRange)
+bool ParseRawVideoSubtype(const GUID &subtype, AVPixelFormat *format, bool *fullRange, AVColorSpace *colourSpace)
 {
     GUID base = subtype;
     base.Data1 = 0x31AD5B90;
-    if (base != PVR_GUID("{31AD5B90-26E6-40AD-B366-9A62D2ACC7C2}"))
+    if (base != PVR_GUID("{31AD5B90-26E6-40AD-B366-9A62D2ACC7C2}") || (subtype.Data1 >> 22) != 0)
         return false;
     const auto f = static_cast<AVPixelFormat>(subtype.Data1 & 0xFFFF);
     if (!av_pix_fmt_desc_get(f))
         return false;
     *format = f;
     *fullRange = (subtype.Data1 & 0x10000u) != 0;
+    if (colourSpace) {
+        const uint32_t matrix = (subtype.Data1 >> 17) & 0x1F;
+        *colourSpace = matrix ? static_cast<AVColorSpace>(matrix) : AVCOL_SPC_UNSPECIFIED;
+    }
     return true;
 }
 
-TMediaType RawVideoMediaType(AVPixelFormat format, bool fullRange, int width, int height, AVRational frameRate)
+TMediaType RawVideoMediaType(AVPixelFormat format, bool fullRange, int width, int height, AVRational frameRate,
+                             AVColorSpace colourSpace)
 {
-    TMediaType type(MEDIATYPE_Video, RawVideoSubtype(format, fullRange), FORMAT_VideoInfo);
+    TMediaType type(MEDIATYPE_Video, RawVideoSubtype(format, fullRange, colourSpace), FORMAT_VideoInfo);
     VIDEOINFOHEADER info{};
     info.rcSource = {0, 0, width, height};
     info.rcTarget = info.rcSource;

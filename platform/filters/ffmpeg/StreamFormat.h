@@ -17,10 +17,12 @@ TMediaType StreamMediaType(const AVCodecParameters *parameters, AVRational frame
 CodecParametersPtr ParseStreamFormat(const TMediaType &type, AVRational *frameRate);
 
 // Raw pictures: the subtype carries the pixel format (Data1, low 16 bits) and the range.
-GUID RawVideoSubtype(AVPixelFormat format, bool fullRange);
-bool ParseRawVideoSubtype(const GUID &subtype, AVPixelFormat *format, bool *fullRange);
+GUID RawVideoSubtype(AVPixelFormat format, bool fullRange, AVColorSpace colourSpace = AVCOL_SPC_UNSPECIFIED);
+bool ParseRawVideoSubtype(const GUID &subtype, AVPixelFormat *format, bool *fullRange,
+                          AVColorSpace *colourSpace = nullptr);
 // A complete raw-video type for width x height pictures.
-TMediaType RawVideoMediaType(AVPixelFormat format, bool fullRange, int width, int height, AVRational frameRate);
+TMediaType RawVideoMediaType(AVPixelFormat format, bool fullRange, int width, int height, AVRational frameRate,
+                             AVColorSpace colourSpace = AVCOL_SPC_UNSPECIFIED);
 
 // 100-ns units per frame, or 0 when the rate is unknown.
 int64_t FrameDuration(AVRational frameRate);

@@ -26,7 +26,7 @@ bool VideoConverter::Convert(const uint8_t *const src[4], const int srcStride[4]
     if (width <= 0 || height <= 0)
         return false;
     if (!FContext || width != FWidth || height != FHeight || format != FFormat || fullRange != FFullRange ||
-        dstFormat != FDstFormat) {
+        dstFormat != FDstFormat || FColourSpace != FBuiltColourSpace) {
         bool range = fullRange;
         const AVPixelFormat plain = PlainFormat(format, &range);
         // Same flags as FFmpeg's own command-line scaler, so frames match its decode exactly.
@@ -34,7 +34,9 @@ bool VideoConverter::Convert(const uint8_t *const src[4], const int srcStride[4]
                                              nullptr, nullptr);
         if (!context)
             return false;
-        const int *coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        // The matrix the stream names (libswscale's table is indexed by AVColorSpace);
+        // BT.601 when it names none.
+        const int *coefficients = sws_getCoefficients(FColourSpace);
         sws_setColorspaceDetails(context, coefficients, range ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
         FContext.reset(context);
         FWidth = width;
@@ -42,6 +44,7 @@ bool VideoConverter::Convert(const uint8_t *const src[4], const int srcStride[4]
         FFormat = format;
         FFullRange = fullRange;
         FDstFormat = dstFormat;
+        FBuiltColourSpace = FColourSpace;
     }
     return sws_scale(FContext.get(), src, srcStride, 0, height, dst, dstStride) == height;
 }

@@ -26,8 +26,12 @@ public:
     bool Convert(const uint8_t *const src[4], const int srcStride[4], int width, int height, AVPixelFormat format,
                  bool fullRange, uint8_t *const dst[4], const int dstStride[4], AVPixelFormat dstFormat);
 
+    // The colour matrix of the YUV pictures to convert (AVCOL_SPC_UNSPECIFIED: BT.601).
+    void SetColourSpace(AVColorSpace colourSpace) { FColourSpace = colourSpace; }
+
 private:
     SwsContextPtr FContext;
+    AVColorSpace FColourSpace = AVCOL_SPC_UNSPECIFIED, FBuiltColourSpace = AVCOL_SPC_UNSPECIFIED;
     int FWidth = 0, FHeight = 0;
     AVPixelFormat FFormat = AV_PIX_FMT_NONE, FDstFormat = AV_PIX_FMT_NONE;
     bool FFullRange = false;
