@@ -19,30 +19,44 @@
 
 namespace kftest {
 
+namespace {
+
+// The folder `dir` after the script `script` has written its recordings into it, once
+// per build tree; empty when the script failed.
+QString MadeFolder(const QString &dir, const QString &script)
+{
+    QDir().mkpath(dir);
+    // Test processes run in parallel; the first one makes the files.
+    const int lock = ::open(QFile::encodeName(dir + "/.lock").constData(), O_CREAT | O_RDWR, 0644);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX);
+    const auto unlock = qScopeGuard([lock] { if (lock >= 0) ::close(lock); });
+    // The marker names the script's contents, so a changed script makes the files again.
+    QFile source(script);
+    source.open(QIODevice::ReadOnly);
+    const QString done =
+        dir + "/.done-" + QString::fromLatin1(QCryptographicHash::hash(source.readAll(), QCryptographicHash::Md5).toHex());
+    if (!QFile::exists(done)) {
+        QProcess run;
+        run.start("/bin/sh", {script, dir});
+        if (!run.waitForFinished(600000) || run.exitCode() != 0)
+            return QString();
+        QFile(done).open(QIODevice::WriteOnly);
+    }
+    return dir;
+}
+
+} // namespace
+
 QString OwnFolder()
 {
-    static const QString folder = [] {
-        const QString dir = QStringLiteral(KEYFRAME_FIXTURE_DIR);
-        QDir().mkpath(dir);
-        // Test processes run in parallel; the first one makes the files.
-        const int lock = ::open(QFile::encodeName(dir + "/.lock").constData(), O_CREAT | O_RDWR, 0644);
-        if (lock >= 0)
-            ::flock(lock, LOCK_EX);
-        const auto unlock = qScopeGuard([lock] { if (lock >= 0) ::close(lock); });
-        // The marker names the script's contents, so a changed script makes the files again.
-        QFile source(QStringLiteral(KEYFRAME_FIXTURE_SCRIPT));
-        source.open(QIODevice::ReadOnly);
-        const QString done =
-            dir + "/.done-" + QString::fromLatin1(QCryptographicHash::hash(source.readAll(), QCryptographicHash::Md5).toHex());
-        if (!QFile::exists(done)) {
-            QProcess script;
-            script.start("/bin/sh", {QStringLiteral(KEYFRAME_FIXTURE_SCRIPT), dir});
-            if (!script.waitForFinished(300000) || script.exitCode() != 0)
-                return QString();
-            QFile(done).open(QIODevice::WriteOnly);
-        }
-        return dir;
-    }();
+    static const QString folder = MadeFolder(QStringLiteral(KEYFRAME_FIXTURE_DIR), QStringLiteral(KEYFRAME_FIXTURE_SCRIPT));
+    return folder;
+}
+
+QString CodecFolder()
+{
+    static const QString folder = MadeFolder(QStringLiteral(CODEC_FIXTURE_DIR), QStringLiteral(CODEC_FIXTURE_SCRIPT));
     return folder;
 }
 

@@ -16,6 +16,11 @@ namespace kftest {
 // audioonly.mpg, empty.mpg, garbage.mpg, notmedia.avi); empty when making them failed.
 QString OwnFolder();
 
+// The folder of the recordings in every container and codec the machine's ffmpeg can
+// write (make_codec_fixtures.sh: CODEC.CONTAINER, 2 s at 25 fps); empty when making them
+// failed.
+QString CodecFolder();
+
 // Binds the built-in configuration library once per process and fills the installed
 // decoder families (both sets) from the filters this process has.
 void PrepareMediaSupport();
