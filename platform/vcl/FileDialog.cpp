@@ -19,7 +19,13 @@ QStringList QtNameFilters(const std::vector<TFileFilter> &filters)
 {
     QStringList out;
     for (const TFileFilter &f : filters) {
-        out << QStringLiteral("%1 (%2)").arg(f.Name, f.Patterns.join(QLatin1Char(' ')));
+        // A name that already shows its patterns, as "Pictures (*.bmp)" does, keeps them
+        // once; Qt takes the patterns from the last parentheses.
+        const QString patterns = f.Patterns.join(QLatin1Char(' '));
+        if (f.Name.endsWith(QStringLiteral("(%1)").arg(patterns)))
+            out << f.Name;
+        else
+            out << QStringLiteral("%1 (%2)").arg(f.Name, patterns);
     }
     return out;
 }

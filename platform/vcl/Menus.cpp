@@ -3,6 +3,7 @@
 #include "Application.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
@@ -32,13 +33,23 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::ApplyText()
 {
+    // A separator keeps no text: styles draw a separator's text as a section heading.
     const QString shortCut = ShortCutToText(FShortCut);
-    FHandle->setText(shortCut.isEmpty() ? FCaption : FCaption + QLatin1Char('\t') + shortCut);
+    if (IsLine())
+        FHandle->setText(QString());
+    else
+        FHandle->setText(shortCut.isEmpty() ? FCaption : FCaption + QLatin1Char('\t') + shortCut);
     FHandle->setSeparator(IsLine());
 }
 
 void TMenuItem::ApplyCheck()
 {
+    // Styles draw an item as a radio item when its action lies in an exclusive group. The
+    // group holds this item alone: which item of a group is checked is kept here.
+    if (FRadioItem && !FHandle->actionGroup())
+        (new QActionGroup(FHandle))->addAction(FHandle);
+    else if (!FRadioItem && FHandle->actionGroup())
+        FHandle->actionGroup()->removeAction(FHandle);
     FHandle->setCheckable(FChecked || FAutoCheck || FRadioItem);
     FHandle->setChecked(FChecked);
 }

@@ -158,11 +158,13 @@ TEST(RealDialogs, OpenDialogListsFilesOfAnyCaseAndTakesATypedName)
 
     int listed = -1;
     QString title;
+    QStringList patterns;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         title = dialog->windowTitle();
+        patterns = dialog->nameFilters();
         auto *view = dialog->findChild<QListView *>("listView");
         // The folder is read in the background: wait for the two pictures to show.
         if (view)
@@ -182,6 +184,8 @@ TEST(RealDialogs, OpenDialogListsFilesOfAnyCaseAndTakesATypedName)
     });
     ASSERT_TRUE(open->Execute());
     EXPECT_EQ(title, "Open a disc");
+    // A name that shows its pattern already does not get it twice.
+    EXPECT_EQ(patterns, QStringList({"DVD information (VIDEO_TS.IFO)", "DVD File information (*.ifo)"}));
     EXPECT_EQ(listed, 2); // both IFO files, whatever their case; not the text file
     EXPECT_EQ(open->FileName(), dir.filePath("VIDEO_TS.IFO"));
     EXPECT_EQ(open->FilterIndex(), 2);

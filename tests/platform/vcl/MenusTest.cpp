@@ -9,6 +9,7 @@
 #include "vcl/Panel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -175,10 +176,17 @@ TEST(Menus, RadioItemsOfAGroupCheckOneAtATimeWhenClicked)
         item->SetAutoCheck(true);
         radios.push_back(item);
     }
+    TMenuItem *line = NewItem(&form, popup->Items(), "-");
     TMenuItem *other = NewItem(&form, popup->Items(), "Auto Play");
     other->SetAutoCheck(true);
     radios[1]->SetChecked(true);
     ShowActive(form);
+    // Drawn as radio items (the style asks for an exclusive group), the line as a bare line.
+    for (TMenuItem *item : radios)
+        EXPECT_TRUE(item->Handle()->actionGroup() && item->Handle()->actionGroup()->isExclusive());
+    EXPECT_EQ(other->Handle()->actionGroup(), nullptr);
+    EXPECT_TRUE(line->Handle()->isSeparator());
+    EXPECT_TRUE(line->Handle()->text().isEmpty());
 
     const auto checked = [&] {
         std::vector<bool> states;
