@@ -257,6 +257,15 @@ public:
     virtual HRESULT GetDVDDirectory(LPWSTR path, ULONG maxSize, ULONG *actualSize) = 0;
 };
 
+// The navigator's answers beyond IDvdInfo2, for players that list a disc's titles.
+class IDvdTitleInfo : public IUnknown {
+public:
+    PVR_COM_INTERFACE(IDvdTitleInfo, IUnknown, "{EEE67991-C7A2-4C9E-84B6-FE02705FA20A}")
+    // The length of any title of the disc (1-based), from the disc's tables, whether it
+    // plays or not; the flags say its frame rate as GetTotalTitleTime's do.
+    virtual HRESULT GetTitleDuration(ULONG title, DVD_HMSF_TIMECODE *total, ULONG *timeCodeFlags) = 0;
+};
+
 class IDvdGraphBuilder : public IUnknown {
 public:
     PVR_COM_INTERFACE(IDvdGraphBuilder, IUnknown, "{FCC152B6-F372-11D0-8E00-00C04FD7C08B}")
@@ -272,6 +281,7 @@ public:
 
 inline constexpr const GUID &IID_IDvdControl2 = IDvdControl2::ComInterfaceId;
 inline constexpr const GUID &IID_IDvdInfo2 = IDvdInfo2::ComInterfaceId;
+inline constexpr const GUID &IID_IDvdTitleInfo = IDvdTitleInfo::ComInterfaceId;
 inline constexpr const GUID &IID_IDvdCmd = IDvdCmd::ComInterfaceId;
 inline constexpr const GUID &IID_IDvdState = IDvdState::ComInterfaceId;
 inline constexpr const GUID &IID_IDvdGraphBuilder = IDvdGraphBuilder::ComInterfaceId;

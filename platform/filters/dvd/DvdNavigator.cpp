@@ -56,6 +56,10 @@ bool TDvdNavigator::QueryExtraInterface(REFIID iid, void **object)
         *object = static_cast<IDvdInfo2 *>(this);
         return true;
     }
+    if (iid == IID_IDvdTitleInfo) {
+        *object = static_cast<IDvdTitleInfo *>(this);
+        return true;
+    }
     return false;
 }
 

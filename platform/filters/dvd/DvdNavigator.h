@@ -44,7 +44,7 @@ protected:
     virtual HRESULT StopPlayback() = 0;
 };
 
-class TDvdNavigator final : public TNavigatorFilterBase, public TDvdControlBase, public IDvdInfo2 {
+class TDvdNavigator final : public TNavigatorFilterBase, public TDvdControlBase, public IDvdInfo2, public IDvdTitleInfo {
 public:
     TDvdNavigator();
     PVR_FORWARD_UNKNOWN(TNavigatorFilterBase)
@@ -92,6 +92,9 @@ public:
     HRESULT GetDVDVolumeInfo(ULONG *volumes, ULONG *volume, DVD_DISC_SIDE *side, ULONG *titles) override;
     HRESULT GetNumberOfChapters(ULONG title, ULONG *chapters) override;
     HRESULT GetDVDDirectory(LPWSTR path, ULONG maxSize, ULONG *actualSize) override;
+
+    // IDvdTitleInfo
+    HRESULT GetTitleDuration(ULONG title, DVD_HMSF_TIMECODE *total, ULONG *timeCodeFlags) override;
 
 protected:
     ~TDvdNavigator() override;

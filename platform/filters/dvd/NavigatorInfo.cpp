@@ -298,6 +298,28 @@ HRESULT TDvdNavigator::GetNumberOfChapters(ULONG title, ULONG *chapters)
     return S_OK;
 }
 
+HRESULT TDvdNavigator::GetTitleDuration(ULONG title, DVD_HMSF_TIMECODE *total, ULONG *timeCodeFlags)
+{
+    if (!total)
+        return E_POINTER;
+    std::lock_guard lock(FNavLock);
+    if (!FVolume)
+        return VFW_E_DVD_INVALIDDOMAIN;
+    const tt_srpt_t *titles = FVolume->Vmg()->tt_srpt;
+    if (title < 1 || title > titles->nr_of_srpts)
+        return E_INVALIDARG;
+    uint64_t *times = nullptr, duration = 0;
+    const uint32_t chapters = dvdnav_describe_title_chapters(FVolume->Nav(), static_cast<int32_t>(title), &times, &duration);
+    std::free(times);
+    if (chapters == 0)
+        return E_FAIL;
+    const bool pal = IsPal(titles->title[title - 1].title_set_nr);
+    *total = ToHmsf(static_cast<std::int64_t>(duration), pal);
+    if (timeCodeFlags)
+        *timeCodeFlags = pal ? DVD_TC_FLAG_25fps : DVD_TC_FLAG_30fps;
+    return S_OK;
+}
+
 HRESULT TDvdNavigator::GetDVDDirectory(LPWSTR path, ULONG maxSize, ULONG *actualSize)
 {
     TLockGuard lock(FNavLock);

@@ -19,6 +19,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace dvdfixtures;
 
 namespace {
@@ -427,12 +429,22 @@ TEST_F(NavigatorTest, TheImageAndTheFolderPlayTheSame)
         SCOPED_TRACE(volume);
         TDvdGraph g;
         OpenAtTitleMenu(g, volume);
+        ComPtr<IDvdTitleInfo> titles;
+        ASSERT_EQ(g.Info->QueryInterface(IID_PPV_ARGS(&titles)), S_OK);
+        DVD_HMSF_TIMECODE none{};
+        EXPECT_EQ(titles->GetTitleDuration(3, &none, nullptr), E_INVALIDARG);
         for (ULONG title : {1u, 2u}) {
             ULONG chapters = 0;
             ASSERT_EQ(g.Info->GetNumberOfChapters(title, &chapters), S_OK);
+            // Listed from the menu, before the title plays, as long as it then plays.
+            DVD_HMSF_TIMECODE listed{};
+            ULONG flags = 0;
+            ASSERT_EQ(titles->GetTitleDuration(title, &listed, &flags), S_OK);
+            EXPECT_EQ(flags, ULONG(DVD_TC_FLAG_25fps));
             PlayTitle(g, title);
             DVD_HMSF_TIMECODE total{};
             ASSERT_EQ(g.Info->GetTotalTitleTime(&total, nullptr), S_OK);
+            EXPECT_EQ(std::memcmp(&listed, &total, sizeof total), 0);
             layout[index].push_back({chapters, total.bSeconds});
         }
         ++index;
