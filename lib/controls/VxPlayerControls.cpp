@@ -1,6 +1,7 @@
 #include "VxPlayerControls.h"
 
 #include "PlayerBinding.h"
+#include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 
 #include <QtGlobal>
@@ -401,8 +402,10 @@ void TVxPlayerControls::Capture()
         return;
     switch (FCaptureMode) {
     case cmFile:
-        if (FSaveDialog->Execute())
-            FPlayLib->CaptureToFile(FSaveDialog->FileName());
+        if (FSaveDialog->Execute() && !FPlayLib->CaptureToFile(FSaveDialog->FileName()))
+            vcl::ShowMessage(QStringLiteral("The picture on the screen could not be saved as %1: no picture is shown, "
+                                            "or the file cannot be written there.")
+                                 .arg(FSaveDialog->FileName()));
         break;
     case cmBitmap:
         if (OnCaptureToBitmap)
@@ -454,8 +457,10 @@ void TVxPlayerControls::MediaLoaded()
     if (!FAutoEnable)
         return;
     TButtonSet enabled = FVisibleButtons * kTransportButtons;
+    // Marks stay dark on media they cannot act on (a disc), and with them the selection.
+    const bool marks = !FPlayLib || FPlayLib->MarksSupported();
     for (TPLBtnType btn : {btMarkIn, btMarkOut, btCapture})
-        if (FVisibleButtons.Contains(btn))
+        if (FVisibleButtons.Contains(btn) && (marks || btn == btCapture))
             enabled.Include(btn);
     ApplyEnabledButtons(enabled);
     SetEnabled(true);

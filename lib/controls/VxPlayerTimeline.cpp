@@ -139,6 +139,8 @@ void TVxPlayerTimeline::Paint()
 
 void TVxPlayerTimeline::PauseForSeek()
 {
+    if (FPlayLib->SeeksPlayOn())
+        return;
     if (FPlayLib->PlayerState() != psStop && FPlayLib->PlayerState() != psPause)
         FPlayLib->Pause();
 }
@@ -190,7 +192,7 @@ void TVxPlayerTimeline::SetPositionAbs(double Value)
 
 void TVxPlayerTimeline::CursorDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y)
 {
-    if (!FEnabled)
+    if (!FEnabled || (FPlayLib && !FPlayLib->TimelineSeekable()))
         return;
     FCursorMouseDown = true;
     FMousePos = {X, Y};
@@ -220,12 +222,13 @@ void TVxPlayerTimeline::CursorUp(vcl::TMouseButton Button, vcl::TShiftState Shif
 
 void TVxPlayerTimeline::ClickAt(vcl::TShiftState Shift, int X)
 {
-    if (!FClickSetPos || !FEnabled)
+    if (!FClickSetPos || !FEnabled || (FPlayLib && !FPlayLib->TimelineSeekable()))
         return;
     FCursor->SetLeft(ClampCursorLeft(X - kCursorHalf));
     const double position = Position();
     if (FPlayLib) {
-        FPlayLib->Pause();
+        if (!FPlayLib->SeeksPlayOn())
+            FPlayLib->Pause();
         FPlayLib->SeekRelativeAbs(position, Shift);
     }
 }

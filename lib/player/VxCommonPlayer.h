@@ -146,6 +146,12 @@ public:
     virtual void SetAudioPostProcess(bool Value);
     virtual void SeekRelative(double Value) = 0;
     virtual void SeekRelativeAbs(double Position, vcl::TShiftState Shift) = 0;
+    // Whether a place on the timeline means anything now (a DVD's menus have no time).
+    virtual bool TimelineSeekable() { return true; }
+    // Whether a seek leaves the player as it was, so the timeline does not pause it first.
+    virtual bool SeeksPlayOn() const { return false; }
+    // Whether marks and the play selection act on this player's media.
+    virtual bool MarksSupported() const { return true; }
     virtual bool GetSelected() = 0;
     virtual void SetRelativeMarkInPos(double Position) = 0;
     virtual void SetRelativeMarkOutPos(double Position) = 0;

@@ -169,6 +169,9 @@ void TVxDvdPlayer::HandleGraphEvent(LONG Event, LONG_PTR Param1, LONG_PTR Param2
         RaiseNumbered({&OnDVDDomainFirstPlay, &OnDVDDomainVideoManagerMenu, &OnDVDDomainVideoTitleSetMenu,
                        &OnDVDDomainTitle, &OnDVDDomainStop},
                       Param1, this);
+        // A menu has no place in a title: the timeline's cursor goes back to the start.
+        if (FOnPositionUpdate && (Param1 == DVD_DOMAIN_VideoManagerMenu || Param1 == DVD_DOMAIN_VideoTitleSetMenu))
+            FOnPositionUpdate(this, 0.0);
         break;
     case EC_DVD_TITLE_CHANGE:
         if (OnDVDTitleChange) OnDVDTitleChange(this, static_cast<int>(Param1));

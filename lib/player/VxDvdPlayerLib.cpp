@@ -12,6 +12,8 @@
 #include "vcl/WindowTarget.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
 #include <QThread>
 
 using namespace vcl;
@@ -219,6 +221,7 @@ bool TVxDvdPlayer::PlayDVD(const QString &Filename, QString &Str)
     PVR_TRACE(Player, "DVD volume %s: 0x%08x", qUtf8Printable(Filename.isEmpty() ? QStringLiteral("(first drive)") : Filename),
               static_cast<unsigned>(hr));
     if (hr != S_OK && hr != S_FALSE) {
+        ShowPicture(false);
         SetRendererConnected(false);
         switch (hr) {
         case VFW_E_DVD_RENDERFAIL: Str = QStringLiteral("Unknown error occurred."); break;
@@ -245,6 +248,7 @@ bool TVxDvdPlayer::PlayDVD(const QString &Filename, QString &Str)
     }
     SetPlayerState(psPause);
     FIsOpen = true;
+    ShowPicture(true);
     SetRendererConnected(true);
     return true;
 }
@@ -268,9 +272,17 @@ void TVxDvdPlayer::CloseDvd()
         if (Application) Application->ProcessMessages();
         QThread::msleep(10);
     }
+    ShowPicture(false);
     SetPlayerState(psClosed);
     FIsOpen = false;
     FClosing = false;
+}
+
+void TVxDvdPlayer::ShowPicture(bool Shown)
+{
+    // A disc that is gone leaves no picture of its own behind: the player's colour shows.
+    if (!FNotFirstDvd) return;
+    if (const ComPtr<IVideoWindow> window = GetVideoWindow()) window->put_Visible(Shown ? TRUE : FALSE);
 }
 
 void TVxDvdPlayer::Clear()
@@ -393,8 +405,11 @@ void TVxDvdPlayer::GoToStart()
 {
     StopFastPlay();
     if (!FDvdNavigator) return;
-    Command([](IDvdControl2 *c, IDvdCmd **cmd) { return c->ShowMenu(DVD_MENU_Root, DVD_CMD_FLAG_Flush, cmd); });
-    SetPlayerState(psPause);
+    // The state follows what the navigator did: the root menu plays, or (on a title set
+    // without one) the title plays on as before.
+    const HRESULT hr =
+        Command([](IDvdControl2 *c, IDvdCmd **cmd) { return c->ShowMenu(DVD_MENU_Root, DVD_CMD_FLAG_Flush, cmd); });
+    if (hr == S_OK) SetPlayerState(psRootMenu);
 }
 
 void TVxDvdPlayer::GoToEnd()
@@ -486,9 +501,19 @@ void TVxDvdPlayer::SetAudioPostProcess(bool Value)
     FAudioPostProcess = Value;
 }
 
+bool TVxDvdPlayer::CaptureToFile(const QString &Filename)
+{
+    // The picture as the screen shows it, in the format the file's name asks for.
+    if (!FIsOpen || !FGraph) return false;
+    const ComPtr<IVideoWindow> window = GetVideoWindow();
+    LONG visible = 0;
+    if (!window || FAILED(window->get_Visible(&visible)) || !visible) return false;
+    const QImage picture = Handle()->grab().toImage();
+    return !picture.isNull() && picture.save(Filename);
+}
+
 // Operations that mean nothing on a DVD ----------------------------------------------
 
-bool TVxDvdPlayer::CaptureToFile(const QString &) { return false; }
 void TVxDvdPlayer::PlayFromTo(bool) {}
 std::int64_t TVxDvdPlayer::GetFrameCount() { return 0; }
 std::int64_t TVxDvdPlayer::GetCurrentFrame() { return 0; }

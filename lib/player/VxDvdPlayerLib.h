@@ -94,6 +94,9 @@ public:
     void SetAudioPostProcess(bool Value) override;
     void SeekRelative(double Value) override;
     void SeekRelativeAbs(double Position, vcl::TShiftState Shift) override;
+    bool TimelineSeekable() override { return TimelineValid(); }
+    bool MarksSupported() const override { return false; }
+    bool SeeksPlayOn() const override { return true; }
     bool GetSelected() override;
     void SetRelativeMarkInPos(double Position) override;
     void SetRelativeMarkOutPos(double Position) override;
@@ -229,6 +232,7 @@ private:
     bool WaitForGraphState(OAFilterState Wanted);
     void ShowMenuCommand(DVD_MENU_ID Menu, TPlayerState Reached, bool ReportMissing);
     void BuildGraph();
+    void ShowPicture(bool Shown);
     void DrainGraphEvents();
     void RaiseStreamLanguage(LONG Event, LONG_PTR Stream);
     static QString BookmarkPath(const QString &BookMarkFile);

@@ -45,6 +45,7 @@ int TVxDvdPlayer::FrameRateOf(DVD_TIMECODE Time)
 void TVxDvdPlayer::SeekRelative(double Value)
 {
     if (!DvdInfo2()) return;
+    const TPlayerState before = FPlayerState;
     SetPlayerState(psSeeking);
     UpdateTitleTime();
     // A fraction of the title: outside 0..1 would name a time the title does not have.
@@ -54,7 +55,9 @@ void TVxDvdPlayer::SeekRelative(double Value)
         std::min(static_cast<std::int64_t>(FTitleTime * fraction), std::max<std::int64_t>(FTitleTime - 1, 0));
     DVD_HMSF_TIMECODE target = FramesToTimeCode(frames);
     Command([&](IDvdControl2 *c, IDvdCmd **cmd) { return c->PlayAtTime(&target, DVD_CMD_FLAG_Flush, cmd); });
-    SetPlayerState(psPlay);
+    // The seek leaves the graph as it was: a paused title shows the new place and stays
+    // paused, anything else plays on from there.
+    SetPlayerState(before == psPause ? psPause : psPlay);
 }
 
 void TVxDvdPlayer::SeekRelativeAbs(double Position, vcl::TShiftState Shift)
