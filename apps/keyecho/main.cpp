@@ -26,5 +26,5 @@ int main(int argc, char **argv)
     vcl::Application->SetMainFormOnTaskBar(true);
     vcl::Application->CreateForm(Form1);
     vcl::Application->Run();
-    return 0;
+    return vcl::Application->Finalize();
 }

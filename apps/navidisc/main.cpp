@@ -41,12 +41,15 @@ int main(int argc, char **argv)
     vcl::Application->SetMainFormOnTaskBar(true);
     vcl::TCrashReporter::Install(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bugreport.txt")),
                                  QStringLiteral("navidisc"), QStringLiteral(NAVIDISC_VERSION));
-    const vcl::TGuiWatchdog watchdog(std::chrono::milliseconds(20000));
-    vcl::Application->CreateForm(Form2);
-    if (argc > 1) {
-        const QString volume = QString::fromLocal8Bit(argv[1]);
-        QTimer::singleShot(0, [volume] { Form2->OpenVolume(volume); });
+    {
+        // Watches the teardown too, and stops before Qt ends.
+        const vcl::TGuiWatchdog watchdog(std::chrono::milliseconds(20000));
+        vcl::Application->CreateForm(Form2);
+        if (argc > 1) {
+            const QString volume = QString::fromLocal8Bit(argv[1]);
+            QTimer::singleShot(0, [volume] { Form2->OpenVolume(volume); });
+        }
+        vcl::Application->Run();
     }
-    vcl::Application->Run();
-    return 0;
+    return vcl::Application->Finalize();
 }

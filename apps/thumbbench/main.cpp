@@ -36,5 +36,5 @@ int main(int argc, char **argv)
     TTestForm *TestForm = nullptr;
     Application->CreateForm(TestForm);
     Application->Run();
-    return 0;
+    return Application->Finalize();
 }

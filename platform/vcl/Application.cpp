@@ -1,33 +1,50 @@
 #include "Application.h"
 
 #include "Dialogs.h"
+#include "ExitSignals.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThread>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
 
 namespace vcl {
 
 namespace {
-TApplication gApplication;
+
+// Storage whose destructor does nothing: the application object outlives every static
+// destructor, which therefore never frees a form after Qt is gone.
+union TApplicationStorage {
+    TApplicationStorage() : Object() {}
+    ~TApplicationStorage() {}
+    TApplication Object;
+};
+TApplicationStorage gApplication;
 int gDefaultArgc = 1;
 char gDefaultName[] = "application";
 char *gDefaultArgv[] = {gDefaultName, nullptr};
+
+// How long freeing the forms may take after the display went away before the program
+// ends regardless.
+constexpr std::chrono::seconds kLostDisplayBound{10};
+// The xcb platform's warning before it ends the program.
+constexpr char kDisplayBrokeWarning[] = "The X11 connection broke";
+QtMessageHandler gPreviousMessageHandler = nullptr;
+
 } // namespace
 
-TApplication *Application = &gApplication;
+TApplication *Application = &gApplication.Object;
 
 TApplication::TApplication() : TComponent(nullptr)
 {
     SetGuardedHandler([](TObject *Sender) { Application->HandleException(Sender); });
 }
 
-TApplication::~TApplication()
-{
-    // Forms are widgets: they must go while Qt's application still exists.
-    if (QCoreApplication::instance())
-        DestroyComponents();
-    delete FOwnQApp;
-}
+TApplication::~TApplication() = default;
 
 void TApplication::Initialize()
 {
@@ -36,11 +53,53 @@ void TApplication::Initialize()
 
 void TApplication::Initialize(int &argc, char **argv)
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         FOwnQApp = new QApplication(argc, argv);
+        // Registered after Qt started, so it runs before Qt's own exit work.
+        static const bool registered = std::atexit(EndAtExit) == 0;
+        (void)registered;
+        gPreviousMessageHandler = qInstallMessageHandler(NoteQtMessage);
+        FExitSignals = new TExitSignals([this](int sig) { Terminate(128 + sig); });
+    }
     // The main form decides when the program ends, not the last window.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     FTerminated = false;
+    FExitStatus = 0;
+}
+
+void TApplication::EndAfterLostDisplay()
+{
+    TApplication *app = Application;
+    std::fprintf(stderr, "%s: the connection to the display was lost; closing\n", qPrintable(app->Title()));
+    std::thread([] {
+        std::this_thread::sleep_for(kLostDisplayBound);
+        ::_exit(kDisplayLostStatus);
+    }).detach();
+    app->FTerminated = true;
+    app->DestroyComponents();
+    std::fflush(nullptr);
+    ::_exit(kDisplayLostStatus);
+}
+
+void TApplication::NoteQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (gPreviousMessageHandler)
+        gPreviousMessageHandler(type, context, message);
+    // Qt says so on the GUI thread just before it calls exit(): the last moment at which
+    // the forms can still be freed while Qt lives.
+    if (type == QtWarningMsg && message.startsWith(QLatin1String(kDisplayBrokeWarning)) && Application->FOwnQApp &&
+        QThread::currentThread() == Application->FOwnQApp->thread())
+        EndAfterLostDisplay();
+}
+
+void TApplication::EndAtExit()
+{
+    // Any other exit() while Qt runs: nothing more may be freed, since Qt's own exit work
+    // has begun, and the static destructors would meet Qt half gone.
+    if (Application->FOwnQApp) {
+        std::fflush(nullptr);
+        ::_exit(kDisplayLostStatus);
+    }
 }
 
 void TApplication::FormCreated(TForm *form)
@@ -77,15 +136,30 @@ void TApplication::Run()
     DestroyComponents();
 }
 
+int TApplication::Finalize()
+{
+    DestroyComponents();
+    delete FExitSignals;
+    FExitSignals = nullptr;
+    if (FOwnQApp)
+        qInstallMessageHandler(gPreviousMessageHandler);
+    delete FOwnQApp;
+    FOwnQApp = nullptr;
+    return FExitStatus;
+}
+
 void TApplication::ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void TApplication::Terminate()
+void TApplication::Terminate(int ExitStatus)
 {
+    // The first reason to end is the one the status tells.
+    if (!FTerminated)
+        FExitStatus = ExitStatus;
     FTerminated = true;
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(FExitStatus);
 }
 
 QString TApplication::Title() const
