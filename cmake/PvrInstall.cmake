@@ -163,5 +163,8 @@ install(TARGETS navidisc RUNTIME DESTINATION bin COMPONENT navidisc)
 install(TARGETS thumbbench keyecho RUNTIME DESTINATION bin COMPONENT thumbbench)
 install(TARGETS pvr-thumbnailer discid mlmix-index RUNTIME DESTINATION bin COMPONENT tools)
 install(TARGETS mpgconf pvr-thumbnailer-engine LIBRARY DESTINATION lib/pvr COMPONENT runtime)
+# The DVD navigation process, started by the DVD Navigator (found from the program's own place).
+set_target_properties(pvr-dvd-navigation PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS pvr-dvd-navigation RUNTIME DESTINATION lib/pvr COMPONENT runtime)
 include(${CMAKE_CURRENT_LIST_DIR}/PvrManPages.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/PvrDesktop.cmake)

@@ -3,6 +3,8 @@
 #include "DvdPack.h"
 #include "DvdTypes.h"
 
+#include "base/Trace.h"
+#include "drives/DvdVolumeName.h"
 #include "dshow/Events.h"
 
 #include <algorithm>
@@ -19,6 +21,23 @@ constexpr REFERENCE_TIME kResyncLatency = 500000;
 // Stream time between the pictures of fast play.
 constexpr REFERENCE_TIME kTrickInterval = 4000000;
 constexpr int kMaxReadFailures = 16;
+
+// The rectangle and colours of a button, from the PCI's highlight table (bounded by the
+// table's size, whatever the disc says its count is).
+void SetHighlightArea(const pci_t &pci, ULONG button, TSubpictureControl &control)
+{
+    const hl_gi_t &info = pci.hli.hl_gi;
+    constexpr ULONG kTableSize = sizeof pci.hli.btnit / sizeof pci.hli.btnit[0];
+    if (button < 1 || button > info.btn_ns || button > kTableSize)
+        return;
+    const btni_t &b = pci.hli.btnit[button - 1];
+    control.Button = button;
+    control.Left = b.x_start;
+    control.Top = b.y_start;
+    control.Right = b.x_end;
+    control.Bottom = b.y_end;
+    control.ColourContrast = b.btn_coln >= 1 && b.btn_coln <= 3 ? pci.hli.btn_colit.btn_coli[b.btn_coln - 1][0] : 0;
+}
 
 TQueuedUnit Marker(TQueuedUnit::TKind kind)
 {
@@ -103,7 +122,8 @@ void TDvdNavigator::RestartStream()
     if (FRestart && FVolume) {
         FRestart = false;
         HRESULT reopened = S_OK;
-        OpenFrom(FVolume->Path(), false, &reopened);
+        const QString path = FVolume->Path(); // the old session goes when the new one is open
+        OpenFrom(path, false, &reopened);
     }
     ResetReading();
     FRead.NextTime = 0;
@@ -159,11 +179,20 @@ REFERENCE_TIME TDvdNavigator::CurrentStreamTime()
 
 bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
 {
-    std::unique_ptr<TDvdVolume> volume;
-    *result = TDvdVolume::Open(path, null, &volume);
+    // The drive namespace is this process's: the volume's name is resolved here, and the
+    // navigation process opens what it names.
+    const std::optional<drives::TDvdVolumeName> name = null ? drives::FirstDvdVolume() : drives::ResolveDvdVolume(path);
+    if (!name) {
+        *result = E_INVALIDARG;
+        return false;
+    }
+    std::unique_ptr<navigation::TSession> session;
+    *result = navigation::TSession::Open(name->Path, false, &session);
+    PVR_TRACE(Navigator, "open %s: 0x%08x", qUtf8Printable(path), static_cast<unsigned>(*result));
     if (FAILED(*result))
         return false;
-    FVolume = std::move(volume);
+    FVolume = std::move(session);
+    FLostReported = false;
     FDomain = DVD_DOMAIN_FirstPlay;
     FStopped = false;
     FEjected = false;
@@ -179,7 +208,7 @@ bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
     FRead.ReadFailures = 0;
     FRead.BlocksToCellEnd = 0;
     ResetReading();
-    FRead.AudioKind = FirstAudioKind(*FVolume);
+    FRead.AudioKind = static_cast<TFramerKind>(FVolume->Facts().FirstAudioKind);
     FRead.AudioFramer = std::make_unique<TStreamFramer>(FRead.AudioKind);
     FRead.AudioType = DvdAudioTypes(FRead.AudioKind).front();
     const bool pal = IsPal(1);
@@ -200,7 +229,7 @@ HRESULT TDvdNavigator::SetDVDDirectory(LPCWSTR path)
     if (!OpenFrom(null ? QString() : QString::fromUtf16(path), null, &hr)) {
         lock.unlock();
         if (hr == VFW_E_COPYPROT_FAILED)
-            NotifyEvent(EC_DVD_ERROR, DVD_ERROR_CopyProtectFail, 0);
+            Send(EC_DVD_ERROR, DVD_ERROR_CopyProtectFail, 0);
         return hr;
     }
     FQuit = false;
@@ -233,6 +262,13 @@ void TDvdNavigator::CloseVolume()
 
 void TDvdNavigator::Post(LONG code, LONG_PTR param1, LONG_PTR param2) { FOutbox.push_back({code, param1, param2}); }
 
+void TDvdNavigator::Send(LONG code, LONG_PTR param1, LONG_PTR param2)
+{
+    PVR_TRACE(Navigator, "event 0x%03lx (%ld, %ld)", static_cast<long>(code), static_cast<long>(param1),
+              static_cast<long>(param2));
+    NotifyEvent(code, param1, param2);
+}
+
 void TDvdNavigator::SendPosted()
 {
     if (FOutbox.empty())
@@ -241,7 +277,7 @@ void TDvdNavigator::SendPosted()
     events.swap(FOutbox);
     FNavLock.unlock();
     for (const TEvent &e : events)
-        NotifyEvent(e.Code, e.Param1, e.Param2);
+        Send(e.Code, e.Param1, e.Param2);
     FNavLock.lock();
 }
 
@@ -252,6 +288,10 @@ void TDvdNavigator::NavigationLoop()
         SendPosted();
         if (FStreamStart)
             RestartStream();
+        if (SessionLost() && !FStopped) {
+            StopMachine(VFW_E_DVD_CMD_CANCELLED);
+            continue;
+        }
         if (!FCommands.empty()) {
             TPending pending = std::move(FCommands.front());
             FCommands.pop_front();
@@ -271,7 +311,7 @@ void TDvdNavigator::NavigationLoop()
             // The still's end may jump into another title set.
             if (!VolumeReadable())
                 continue;
-            dvdnav_still_skip(FVolume->Nav());
+            FVolume->Ok(TOp::StillSkip);
             FInStill = false;
             FRead.Resync = true;
             Post(EC_DVD_STILL_OFF, 0);
@@ -301,7 +341,9 @@ void TDvdNavigator::ReadBlock()
 {
     alignas(8) std::uint8_t buffer[DVD_VIDEO_LB_LEN];
     int32_t event = 0, length = 0;
-    if (dvdnav_get_next_block(FVolume->Nav(), buffer, &event, &length) != DVDNAV_STATUS_OK) {
+    if (!FVolume->NextBlock(buffer, &event, &length)) {
+        if (SessionLost())
+            return;
         Post(EC_DVD_WARNING, DVD_WARNING_Read);
         if (!VolumeReadable())
             return;
@@ -320,8 +362,8 @@ void TDvdNavigator::ReadBlock()
     bool check = event == DVDNAV_CELL_CHANGE || event == DVDNAV_VTS_CHANGE;
     if (event == DVDNAV_NAV_PACKET) {
         check = true;
-        const dsi_t *dsi = dvdnav_get_current_nav_dsi(FVolume->Nav());
-        FRead.BlocksToCellEnd = dsi && dsi->vobu_sri.next_vobu == SRI_END_OF_CELL ? dsi->dsi_gi.vobu_ea : 0;
+        const dsi_t *dsi = &FVolume->Dsi();
+        FRead.BlocksToCellEnd = dsi->vobu_sri.next_vobu == SRI_END_OF_CELL ? dsi->dsi_gi.vobu_ea : 0;
     } else if (event == DVDNAV_BLOCK_OK && FRead.BlocksToCellEnd > 0) {
         check = --FRead.BlocksToCellEnd == 0;
     }
@@ -331,7 +373,7 @@ void TDvdNavigator::ReadBlock()
 
 bool TDvdNavigator::VolumeReadable()
 {
-    if (FEjected)
+    if (FEjected || SessionLost())
         return false;
     if (FVolume->Readable())
         return true;
@@ -340,6 +382,19 @@ bool TDvdNavigator::VolumeReadable()
     if (!FStopped)
         StopMachine(VFW_E_DVD_CMD_CANCELLED);
     return false;
+}
+
+bool TDvdNavigator::SessionLost()
+{
+    if (!FVolume || !FVolume->Lost())
+        return false;
+    if (!FLostReported) {
+        // The navigation process crashed, looped or stopped answering on this disc.
+        FLostReported = true;
+        PVR_TRACE(Navigator, "the disc's navigation process is gone: reporting a damaged disc");
+        Post(EC_DVD_ERROR, DVD_ERROR_Unexpected);
+    }
+    return true;
 }
 
 void TDvdNavigator::StopMachine(HRESULT pending)
@@ -359,7 +414,6 @@ void TDvdNavigator::StopMachine(HRESULT pending)
 
 void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
 {
-    dvdnav_t *nav = FVolume->Nav();
     switch (event) {
     case DVDNAV_BLOCK_OK:
         HandleBlock(buffer);
@@ -387,7 +441,7 @@ void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
         const auto *e = reinterpret_cast<const dvdnav_audio_stream_change_event_t *>(buffer);
         if (!FAudioChoice) {
             FAudioPhysical = std::max(0, e->physical);
-            const TFramerKind kind = AudioKindOf(dvdnav_audio_stream_format(nav, static_cast<uint8_t>(std::max(0, e->logical))));
+            const TFramerKind kind = AudioKindOf(FVolume->Value(TOp::AudioFormat, std::max(0, e->logical), 0));
             if (kind != FRead.AudioKind || !FRead.AudioFramer) {
                 FRead.AudioKind = kind;
                 FRead.AudioType = DvdAudioTypes(kind).front();
@@ -417,7 +471,7 @@ void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
             FRead.AudioFramer->Reset();
         break;
     case DVDNAV_WAIT:
-        dvdnav_wait_skip(nav);
+        FVolume->Ok(TOp::WaitSkip);
         break;
     case DVDNAV_STOP:
         StopMachine(S_OK);
@@ -429,8 +483,7 @@ void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
 
 void TDvdNavigator::UpdateButton()
 {
-    int32_t button = 0;
-    dvdnav_get_current_highlight(FVolume->Nav(), &button);
+    const int32_t button = FVolume->Value(TOp::Highlight, 0, 0);
     const ULONG current = FButtons ? static_cast<ULONG>(std::max(0, button)) : 0;
     if (current != FButton) {
         FButton = current;
@@ -441,14 +494,13 @@ void TDvdNavigator::UpdateButton()
 
 void TDvdNavigator::HandleCellChange()
 {
-    dvdnav_t *nav = FVolume->Nav();
     const DVD_DOMAIN domain = ReadDomain();
     if (domain != FDomain) {
         FDomain = domain;
         Post(EC_DVD_DOMAIN_CHANGE, domain);
     }
-    int32_t title = 0, part = 0;
-    dvdnav_current_title_info(nav, &title, &part);
+    const navigation::TReply *info = FVolume->Call(TOp::TitleInfo);
+    const int32_t title = info ? info->A : 0, part = info ? info->B : 0;
     if (domain == DVD_DOMAIN_Title) {
         if (title != FTitle) {
             FTitle = title;
@@ -457,8 +509,9 @@ void TDvdNavigator::HandleCellChange()
             FShownChapter = 0;
             FTimeIsPal = IsPal(FTitleSet);
             Post(EC_DVD_TITLE_CHANGE, title);
-            int32_t angle = 0, angles = 0;
-            if (dvdnav_get_angle_info(nav, &angle, &angles) == DVDNAV_STATUS_OK && angles > 0) {
+            const navigation::TReply *angleInfo = FVolume->Call(TOp::AngleInfo);
+            const int32_t angle = angleInfo ? angleInfo->A : 0, angles = angleInfo ? angleInfo->B : 0;
+            if (angleInfo && angleInfo->Status == DVDNAV_STATUS_OK && angles > 0) {
                 Post(EC_DVD_ANGLE_CHANGE, angles, angle);
                 Post(EC_DVD_ANGLES_AVAILABLE, angles > 1 ? 1 : 0);
             }
@@ -475,10 +528,7 @@ void TDvdNavigator::HandleCellChange()
 
 void TDvdNavigator::HandleNavPacket()
 {
-    dvdnav_t *nav = FVolume->Nav();
-    pci_t *pci = dvdnav_get_current_nav_pci(nav);
-    if (!pci)
-        return;
+    const pci_t *pci = &FVolume->Pci();
     const std::int64_t start = pci->pci_gi.vobu_s_ptm, end = pci->pci_gi.vobu_e_ptm;
     if (FRate == 1.0 && (FRead.Resync || FRead.ExpectedPtm < 0 || start != FRead.ExpectedPtm)) {
         // A jump, a new cell with its own clock, or the moment after a still: the units
@@ -495,14 +545,14 @@ void TDvdNavigator::HandleNavPacket()
     FRead.ExpectedPtm = end;
     if (FRate == 1.0)
         FRead.NextTime = std::max(FRead.NextTime, ToStreamTime(end));
-    FRead.TitleTime = dvdnav_get_current_time(nav);
+    const navigation::TReply *time = FVolume->Call(TOp::CurrentTime);
+    FRead.TitleTime = time ? time->Wide : 0;
     FRead.TrickFrameDone = false;
 
     const ULONG buttons = pci->hli.hl_gi.hli_ss ? pci->hli.hl_gi.btn_ns : 0;
     if (buttons != FButtons) {
         FButtons = buttons;
-        int32_t button = 0;
-        dvdnav_get_current_highlight(nav, &button);
+        const int32_t button = FVolume->Value(TOp::Highlight, 0, 0);
         FButton = buttons ? static_cast<ULONG>(std::max(0, button)) : 0;
         Post(EC_DVD_BUTTON_CHANGE, static_cast<LONG_PTR>(FButtons), static_cast<LONG_PTR>(FButton));
         QueueSubpictureControl();
@@ -589,12 +639,11 @@ void TDvdNavigator::HandleBlock(const uint8_t *block)
 
 void TDvdNavigator::TrickStep()
 {
-    dvdnav_t *nav = FVolume->Nav();
     const std::int64_t step = static_cast<std::int64_t>(FRate * kTrickInterval * 9 / 1000);
     std::int64_t target = FRead.TitleTime + step;
     if (target < 0)
         target = 0;
-    if (FDomain != DVD_DOMAIN_Title || dvdnav_time_search(nav, static_cast<uint64_t>(target)) != DVDNAV_STATUS_OK) {
+    if (FDomain != DVD_DOMAIN_Title || !FVolume->Ok(TOp::TimeSearch, 0, 0, target)) {
         // Past either end of the title: play on at the normal speed.
         FRate = 1.0;
         FRead.Resync = true;
@@ -638,18 +687,8 @@ void TDvdNavigator::QueueSubpictureControl()
     std::memcpy(control.Palette, FRead.Palette, sizeof control.Palette);
     control.Shown = FSpuShown.value_or(FSpuDiscShown) ? 1 : 0;
     control.Stream = static_cast<std::uint32_t>(FSpuPhysical);
-    pci_t *pci = FVolume ? dvdnav_get_current_nav_pci(FVolume->Nav()) : nullptr;
-    if (pci && FButtons > 0 && FButton > 0) {
-        dvdnav_highlight_area_t area{};
-        if (dvdnav_get_highlight_area(pci, static_cast<int32_t>(FButton), 0, &area) == DVDNAV_STATUS_OK) {
-            control.Button = FButton;
-            control.Left = area.sx;
-            control.Top = area.sy;
-            control.Right = area.ex;
-            control.Bottom = area.ey;
-            control.ColourContrast = area.palette;
-        }
-    }
+    if (FVolume && FButtons > 0 && FButton > 0)
+        SetHighlightArea(FVolume->Pci(), FButton, control);
     if (std::memcmp(&control, &FRead.SentControl, sizeof control) == 0)
         return;
     FRead.SentControl = control;
@@ -706,12 +745,12 @@ void TDvdNavigator::OnVideoDelivered(const TQueuedUnit &unit)
     if (FHmsf) {
         LONG_PTR packed = 0;
         std::memcpy(&packed, &hmsf, sizeof hmsf);
-        NotifyEvent(EC_DVD_CURRENT_HMSF_TIME, packed, pal ? DVD_TC_FLAG_25fps : DVD_TC_FLAG_30fps);
+        Send(EC_DVD_CURRENT_HMSF_TIME, packed, pal ? DVD_TC_FLAG_25fps : DVD_TC_FLAG_30fps);
     } else {
         const DVD_TIMECODE bcd = ToBcd(hmsf, pal);
         LONG_PTR packed = 0;
         std::memcpy(&packed, &bcd, sizeof bcd);
-        NotifyEvent(EC_DVD_CURRENT_TIME, packed, 0);
+        Send(EC_DVD_CURRENT_TIME, packed, 0);
     }
 }
 

@@ -10,9 +10,9 @@
 #include "DvdCommand.h"
 #include "DvdOutputPin.h"
 #include "DvdState.h"
-#include "DvdVolume.h"
 #include "StreamFramer.h"
 #include "SubpictureControl.h"
+#include "navigation/Session.h"
 
 #include "dshow/BaseFilter.h"
 #include "base/Mutex.h"
@@ -25,6 +25,8 @@
 #include <thread>
 
 namespace dvd {
+
+using navigation::TOp;
 
 // IMediaFilter and IDvdControl2 both name a Stop; each gets its own implementation.
 class TNavigatorFilterBase : public TBaseFilter {
@@ -129,6 +131,9 @@ private:
     // Whether the volume can still be read; when it cannot, the disc counts as ejected
     // and the machine stops, so libdvdnav never opens the files that are gone.
     bool VolumeReadable() REQUIRES(FNavLock);
+    // Whether the volume's navigation process is gone; the first time, the damaged disc
+    // is reported (EC_DVD_ERROR) so the player stops.
+    bool SessionLost() REQUIRES(FNavLock);
     void UpdateButton() REQUIRES(FNavLock);
     void TrickStep() REQUIRES(FNavLock);
     void EndPendingCommands(HRESULT result) REQUIRES(FNavLock);
@@ -149,11 +154,12 @@ private:
     void CloseVolume() EXCLUDES(FNavLock);
     void Post(LONG code, LONG_PTR param1, LONG_PTR param2 = 0) REQUIRES(FNavLock);
     void SendPosted() REQUIRES(FNavLock); // unlocks while notifying
+    void Send(LONG code, LONG_PTR param1, LONG_PTR param2); // to the graph, traced
     bool OpenFrom(const QString &path, bool null, HRESULT *result) REQUIRES(FNavLock);
     DVD_DOMAIN ReadDomain() REQUIRES(FNavLock);
     ULONG ReadUops() REQUIRES(FNavLock);
     HRESULT CheckUop(ULONG flag) REQUIRES(FNavLock);
-    HRESULT CheckButtons(pci_t **pci) REQUIRES(FNavLock);
+    HRESULT CheckButtons() REQUIRES(FNavLock);
     HRESULT StartRate(double rate, DWORD flags, IDvdCmd **command) EXCLUDES(FNavLock);
     HRESULT ApplyState(const TDvdStateData &state, bool &moves) REQUIRES(FNavLock);
     void Restart() REQUIRES(FNavLock);
@@ -168,7 +174,8 @@ private:
 
     TMutex FNavLock; // the volume, the libdvdnav handle and the machine's state below
     TCondition FWake;
-    std::unique_ptr<TDvdVolume> FVolume GUARDED_BY(FNavLock);
+    std::unique_ptr<navigation::TSession> FVolume GUARDED_BY(FNavLock); // its navigation process
+    bool FLostReported GUARDED_BY(FNavLock) = false; // the process's loss went out as an event
     std::thread FThread GUARDED_BY(FNavLock);
     bool FQuit GUARDED_BY(FNavLock) = false;
     bool FStopped GUARDED_BY(FNavLock) = false;      // the machine has stopped (Stop, or the disc's end)

@@ -18,22 +18,6 @@ bool IsMenu(DVD_DOMAIN domain)
     return domain == DVD_DOMAIN_VideoManagerMenu || domain == DVD_DOMAIN_VideoTitleSetMenu;
 }
 
-// Whether a menu table holds an entry program chain for `menu`.
-bool HoldsMenu(const pgci_ut_t *table, int menu)
-{
-    if (!table)
-        return false;
-    for (int l = 0; l < table->nr_of_lus; ++l) {
-        const pgcit_t *pgcit = table->lu[l].pgcit;
-        if (!pgcit)
-            continue;
-        for (int i = 0; i < pgcit->nr_of_pgci_srp; ++i)
-            if ((pgcit->pgci_srp[i].entry_id & 0x80) && (pgcit->pgci_srp[i].entry_id & 0x0F) == menu)
-                return true;
-    }
-    return false;
-}
-
 ULONG MenuUop(DVD_MENU_ID menu)
 {
     switch (menu) {
@@ -159,7 +143,7 @@ void TDvdNavigator::Restart()
     if (!FStopped)
         return;
     // After a stop the machine starts over, so a later jump has a machine to jump in.
-    dvdnav_reset(FVolume->Nav());
+    FVolume->Ok(TOp::Reset);
     FStopped = false;
 }
 
@@ -183,7 +167,7 @@ HRESULT TDvdNavigator::SelectDefaultAudioLanguage(LCID language, DVD_AUDIO_LANG_
     TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
-    dvdnav_audio_language_select(FVolume->Nav(), const_cast<char *>(code));
+    FVolume->Call(TOp::AudioLanguageSelect, 0, 0, 0, code);
     return S_OK;
 }
 
@@ -213,7 +197,7 @@ HRESULT TDvdNavigator::StartRate(double rate, DWORD flags, IDvdCmd **command)
                 FRead.TrickFrameDone = false;
                 // From what is on screen, not from what was read ahead of it.
                 const std::int64_t shown = FShownTitleTime;
-                dvdnav_time_search(FVolume->Nav(), static_cast<uint64_t>(std::max<std::int64_t>(0, shown >= 0 ? shown : FRead.TitleTime)));
+                FVolume->Ok(TOp::TimeSearch, 0, 0, std::max<std::int64_t>(0, shown >= 0 ? shown : FRead.TitleTime));
             }
             Post(EC_DVD_PLAYBACK_RATE_CHANGE, static_cast<LONG_PTR>(std::lround(rate * 10000)));
             moves = true;
@@ -240,14 +224,11 @@ HRESULT TDvdNavigator::PlayNextChapter(DWORD flags, IDvdCmd **command)
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_PlayNext_Chapter)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
-            ULONG chapters = 0;
-            int32_t parts = 0;
-            if (dvdnav_get_number_of_parts(FVolume->Nav(), FTitle, &parts) == DVDNAV_STATUS_OK)
-                chapters = static_cast<ULONG>(parts);
+            const ULONG chapters = static_cast<ULONG>(std::max(0, FVolume->Value(TOp::Parts, FTitle, 0)));
             const int chapter = ShownChapter();
             if (chapter >= static_cast<int>(chapters))
                 return E_FAIL; // the last chapter has no next one
-            if (dvdnav_part_play(FVolume->Nav(), FTitle, chapter + 1) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::PartPlay, FTitle, chapter + 1))
                 return E_FAIL;
             moves = true;
             return S_OK;
@@ -264,7 +245,7 @@ HRESULT TDvdNavigator::PlayPrevChapter(DWORD flags, IDvdCmd **command)
             if (FAILED(CheckUop(UOP_FLAG_PlayPrev_Or_Replay_Chapter)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
             // The first chapter replays itself.
-            if (dvdnav_part_play(FVolume->Nav(), FTitle, std::max(1, ShownChapter() - 1)) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::PartPlay, FTitle, std::max(1, ShownChapter() - 1)))
                 return E_FAIL;
             moves = true;
             return S_OK;
@@ -276,16 +257,15 @@ HRESULT TDvdNavigator::PlayChapterInTitle(ULONG title, ULONG chapter, DWORD flag
 {
     return Issue(
         [this, title, chapter](bool &moves) REQUIRES(FNavLock) {
-            int32_t titles = 0, parts = 0;
-            dvdnav_get_number_of_titles(FVolume->Nav(), &titles);
-            if (title < 1 || static_cast<int32_t>(title) > titles ||
-                dvdnav_get_number_of_parts(FVolume->Nav(), static_cast<int32_t>(title), &parts) != DVDNAV_STATUS_OK ||
-                chapter < 1 || static_cast<int32_t>(chapter) > parts)
+            const int32_t titles = FVolume->Value(TOp::Titles, 0, 0);
+            const navigation::TReply *parts =
+                title >= 1 && static_cast<int32_t>(title) <= titles ? FVolume->Call(TOp::Parts, static_cast<int32_t>(title)) : nullptr;
+            if (!parts || parts->Status != DVDNAV_STATUS_OK || chapter < 1 || static_cast<int32_t>(chapter) > parts->A)
                 return E_INVALIDARG;
             if (FAILED(CheckUop(UOP_FLAG_Play_Chapter)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
             Restart();
-            if (dvdnav_part_play(FVolume->Nav(), static_cast<int32_t>(title), static_cast<int32_t>(chapter)) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::PartPlay, static_cast<int32_t>(title), static_cast<int32_t>(chapter)))
                 return E_FAIL;
             moves = true;
             return S_OK;
@@ -297,14 +277,13 @@ HRESULT TDvdNavigator::PlayTitle(ULONG title, DWORD flags, IDvdCmd **command)
 {
     return Issue(
         [this, title](bool &moves) REQUIRES(FNavLock) {
-            int32_t titles = 0;
-            dvdnav_get_number_of_titles(FVolume->Nav(), &titles);
+            const int32_t titles = FVolume->Value(TOp::Titles, 0, 0);
             if (title < 1 || static_cast<int32_t>(title) > titles)
                 return E_INVALIDARG;
             if (FAILED(CheckUop(UOP_FLAG_Play_Title)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
             Restart();
-            if (dvdnav_title_play(FVolume->Nav(), static_cast<int32_t>(title)) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::TitlePlay, static_cast<int32_t>(title)))
                 return E_FAIL;
             moves = true;
             return S_OK;
@@ -323,15 +302,13 @@ HRESULT TDvdNavigator::ShowMenu(DVD_MENU_ID menu, DWORD flags, IDvdCmd **command
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(uop)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
-            const pgci_ut_t *table = nullptr;
-            if (menu == DVD_MENU_Title) {
-                table = FVolume->Vmg()->pgci_ut;
-            } else if (ifo_handle_t *vts = FVolume->TitleSet(FTitleSet)) {
-                table = vts->pgci_ut;
-            }
-            if (!HoldsMenu(table, menu))
+            const navigation::TFacts &facts = FVolume->Facts();
+            const std::uint16_t menus = menu == DVD_MENU_Title                                  ? facts.VmgMenus
+                                        : FTitleSet >= 1 && FTitleSet <= facts.TitleSets ? facts.TitleSetMenus[FTitleSet]
+                                                                                          : 0;
+            if (!(menus & (1u << menu)))
                 return VFW_E_DVD_MENU_DOES_NOT_EXIST;
-            if (dvdnav_menu_call(FVolume->Nav(), static_cast<dvdlib::DVDMenuID_t>(menu)) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::MenuCall, static_cast<std::int32_t>(menu)))
                 return VFW_E_DVD_MENU_DOES_NOT_EXIST;
             moves = true;
             return S_OK;
@@ -347,7 +324,7 @@ HRESULT TDvdNavigator::ReturnFromSubmenu(DWORD flags, IDvdCmd **command)
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_ReturnFromSubMenu)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
-            if (dvdnav_go_up(FVolume->Nav()) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::GoUp))
                 return E_FAIL;
             moves = true;
             return S_OK;
@@ -363,7 +340,7 @@ HRESULT TDvdNavigator::Resume(DWORD flags, IDvdCmd **command)
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_Resume)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
-            if (dvdnav_menu_call(FVolume->Nav(), dvdlib::DVD_MENU_Escape) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::MenuCall, dvdlib::DVD_MENU_Escape))
                 return VFW_E_DVD_NO_RESUME_INFORMATION;
             moves = true;
             return S_OK;
@@ -382,7 +359,7 @@ HRESULT TDvdNavigator::StopPlayback()
         [this](bool &) REQUIRES(FNavLock) {
             if (FStopped)
                 return S_OK;
-            dvdnav_stop(FVolume->Nav());
+            FVolume->Ok(TOp::Stop);
             FStopped = true;
             FInStill = false;
             FRate = 1.0;
@@ -398,14 +375,13 @@ HRESULT TDvdNavigator::StopPlayback()
         0, nullptr);
 }
 
-HRESULT TDvdNavigator::CheckButtons(pci_t **pci)
+HRESULT TDvdNavigator::CheckButtons()
 {
     if (FDomain == DVD_DOMAIN_Stop || FDomain == DVD_DOMAIN_FirstPlay)
         return VFW_E_DVD_INVALIDDOMAIN;
     if (FAILED(CheckUop(UOP_FLAG_Select_Or_Activate_Button)))
         return VFW_E_DVD_OPERATION_INHIBITED;
-    *pci = dvdnav_get_current_nav_pci(FVolume->Nav());
-    if (!*pci || FButtons == 0)
+    if (FButtons == 0)
         return VFW_E_DVD_NO_BUTTON;
     return S_OK;
 }
@@ -414,13 +390,12 @@ HRESULT TDvdNavigator::SelectAndActivateButton(ULONG button)
 {
     return Issue(
         [this, button](bool &moves) REQUIRES(FNavLock) {
-            pci_t *pci = nullptr;
-            HRESULT hr = CheckButtons(&pci);
+            HRESULT hr = CheckButtons();
             if (FAILED(hr))
                 return hr;
             if (button < 1 || button > FButtons)
                 return E_INVALIDARG;
-            if (dvdnav_button_select_and_activate(FVolume->Nav(), pci, static_cast<int32_t>(button)) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::ButtonSelectAndActivate, static_cast<int32_t>(button)))
                 return E_FAIL;
             moves = true;
             return S_OK;
@@ -432,11 +407,10 @@ HRESULT TDvdNavigator::ActivateButton()
 {
     return Issue(
         [this](bool &moves) REQUIRES(FNavLock) {
-            pci_t *pci = nullptr;
-            HRESULT hr = CheckButtons(&pci);
+            HRESULT hr = CheckButtons();
             if (FAILED(hr))
                 return hr;
-            if (dvdnav_button_activate(FVolume->Nav(), pci) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::ButtonActivate))
                 return E_FAIL;
             moves = true;
             return S_OK;
@@ -450,16 +424,11 @@ HRESULT TDvdNavigator::SelectRelativeButton(DVD_RELATIVE_BUTTON direction)
         return E_INVALIDARG;
     return Issue(
         [this, direction](bool &) REQUIRES(FNavLock) {
-            pci_t *pci = nullptr;
-            HRESULT hr = CheckButtons(&pci);
+            HRESULT hr = CheckButtons();
             if (FAILED(hr))
                 return hr;
-            dvdnav_t *nav = FVolume->Nav();
-            const dvdnav_status_t status = direction == DVD_Relative_Upper   ? dvdnav_upper_button_select(nav, pci)
-                                           : direction == DVD_Relative_Lower ? dvdnav_lower_button_select(nav, pci)
-                                           : direction == DVD_Relative_Left  ? dvdnav_left_button_select(nav, pci)
-                                                                             : dvdnav_right_button_select(nav, pci);
-            if (status != DVDNAV_STATUS_OK)
+            const int way = direction == DVD_Relative_Upper ? 0 : direction == DVD_Relative_Lower ? 1 : direction == DVD_Relative_Left ? 2 : 3;
+            if (!FVolume->Ok(TOp::ButtonSelect, way))
                 return E_FAIL;
             UpdateButton();
             return S_OK;
@@ -472,11 +441,10 @@ HRESULT TDvdNavigator::SelectAtPosition(POINT point)
     const POINT picture = PicturePoint(point);
     return Issue(
         [this, picture](bool &) REQUIRES(FNavLock) {
-            pci_t *pci = nullptr;
-            HRESULT hr = CheckButtons(&pci);
+            HRESULT hr = CheckButtons();
             if (FAILED(hr))
                 return hr;
-            if (dvdnav_mouse_select(FVolume->Nav(), pci, picture.x, picture.y) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::MouseSelect, picture.x, picture.y))
                 return VFW_E_DVD_NO_BUTTON;
             UpdateButton();
             return S_OK;
@@ -489,11 +457,10 @@ HRESULT TDvdNavigator::ActivateAtPosition(POINT point)
     const POINT picture = PicturePoint(point);
     return Issue(
         [this, picture](bool &moves) REQUIRES(FNavLock) {
-            pci_t *pci = nullptr;
-            HRESULT hr = CheckButtons(&pci);
+            HRESULT hr = CheckButtons();
             if (FAILED(hr))
                 return hr;
-            if (dvdnav_mouse_activate(FVolume->Nav(), pci, picture.x, picture.y) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::MouseActivate, picture.x, picture.y))
                 return VFW_E_DVD_NO_BUTTON;
             moves = true;
             return S_OK;
@@ -513,7 +480,7 @@ HRESULT TDvdNavigator::PlayAtTime(DVD_HMSF_TIMECODE *time, DWORD flags, IDvdCmd 
             if (FAILED(CheckUop(UOP_FLAG_Play_Chapter_Or_AtTime)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
             const std::int64_t at = FromHmsf(target, FTimeIsPal);
-            if (dvdnav_time_search(FVolume->Nav(), static_cast<uint64_t>(at)) != DVDNAV_STATUS_OK)
+            if (!FVolume->Ok(TOp::TimeSearch, 0, 0, at))
                 return E_INVALIDARG;
             moves = true;
             return S_OK;
@@ -541,13 +508,12 @@ HRESULT TDvdNavigator::SelectAudioStream(ULONG stream, DWORD flags, IDvdCmd **co
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_Select_Audio_Stream)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
-            dvdnav_t *nav = FVolume->Nav();
-            const int physical = dvdnav_get_audio_logical_stream(nav, static_cast<uint8_t>(std::min<ULONG>(stream, 7)));
+            const int physical = FVolume->Value(TOp::AudioLogical, static_cast<std::int32_t>(std::min<ULONG>(stream, 7)));
             if (stream > 7 || physical < 0)
                 return E_INVALIDARG;
             FAudioChoice = static_cast<int>(stream);
             FAudioPhysical = physical;
-            FRead.AudioKind = AudioKindOf(dvdnav_audio_stream_format(nav, static_cast<uint8_t>(stream)));
+            FRead.AudioKind = AudioKindOf(FVolume->Value(TOp::AudioFormat, static_cast<std::int32_t>(stream), 0));
             FRead.AudioType = DvdAudioTypes(FRead.AudioKind).front();
             FRead.AudioFramer = std::make_unique<TStreamFramer>(FRead.AudioKind);
             Post(EC_DVD_AUDIO_STREAM_CHANGE, static_cast<LONG_PTR>(stream));
@@ -564,7 +530,7 @@ HRESULT TDvdNavigator::SelectSubpictureStream(ULONG stream, DWORD flags, IDvdCmd
                 return VFW_E_DVD_INVALIDDOMAIN;
             if (FAILED(CheckUop(UOP_FLAG_Select_SubPic_Stream)))
                 return VFW_E_DVD_OPERATION_INHIBITED;
-            const int physical = stream < 32 ? dvdnav_get_spu_logical_stream(FVolume->Nav(), static_cast<uint8_t>(stream)) : -1;
+            const int physical = stream < 32 ? FVolume->Value(TOp::SpuLogical, static_cast<std::int32_t>(stream)) : -1;
             if (physical < 0)
                 return E_INVALIDARG;
             FSpuChoice = static_cast<int>(stream);

@@ -7,48 +7,45 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace dvd {
 
 DVD_DOMAIN TDvdNavigator::ReadDomain()
 {
-    dvdnav_t *nav = FVolume->Nav();
     if (FStopped)
         return DVD_DOMAIN_Stop;
-    if (dvdnav_is_domain_vts(nav))
-        return DVD_DOMAIN_Title;
-    if (dvdnav_is_domain_vtsm(nav))
-        return DVD_DOMAIN_VideoTitleSetMenu;
-    if (dvdnav_is_domain_vmgm(nav))
-        return DVD_DOMAIN_VideoManagerMenu;
-    return DVD_DOMAIN_FirstPlay;
+    switch (FVolume->Value(TOp::Domain, 0, 0)) {
+    case 1: return DVD_DOMAIN_Title;
+    case 2: return DVD_DOMAIN_VideoTitleSetMenu;
+    case 3: return DVD_DOMAIN_VideoManagerMenu;
+    default: return DVD_DOMAIN_FirstPlay;
+    }
 }
 
 ULONG TDvdNavigator::ReadUops()
 {
     if (!FVolume || FStopped)
         return 0;
-    return UopBits(dvdnav_get_restrictions(FVolume->Nav()));
+    const navigation::TReply *reply = FVolume->Call(TOp::Restrictions);
+    if (!reply)
+        return 0;
+    user_ops_t ops{};
+    static_assert(sizeof ops == sizeof reply->A);
+    std::memcpy(&ops, &reply->A, sizeof ops);
+    return UopBits(ops);
 }
 
 bool TDvdNavigator::IsPal(int titleSet)
 {
-    ifo_handle_t *ifo = titleSet >= 1 ? FVolume->TitleSet(titleSet) : nullptr;
-    if (ifo && ifo->vtsi_mat)
-        return ifo->vtsi_mat->vts_video_attr.video_format == 1;
-    ifo_handle_t *vmg = FVolume->Vmg();
-    if (vmg->tt_srpt && vmg->tt_srpt->nr_of_srpts >= 1 && titleSet < 1)
-        return IsPal(vmg->tt_srpt->title[0].title_set_nr);
-    return vmg->vmgi_mat->vmgm_video_attr.video_format == 1;
+    const navigation::TFacts &facts = FVolume->Facts();
+    return facts.Pal[titleSet >= 1 && titleSet <= facts.TitleSets ? titleSet : 0];
 }
 
 bool TDvdNavigator::IsWide(int titleSet)
 {
-    constexpr unsigned kWide = 3; // the display aspect code of 16:9 pictures
-    ifo_handle_t *ifo = titleSet >= 1 ? FVolume->TitleSet(titleSet) : nullptr;
-    if (ifo && ifo->vtsi_mat)
-        return ifo->vtsi_mat->vts_video_attr.display_aspect_ratio == kWide;
-    return FVolume->Vmg()->vmgi_mat->vmgm_video_attr.display_aspect_ratio == kWide;
+    const navigation::TFacts &facts = FVolume->Facts();
+    return facts.Wide[titleSet >= 1 && titleSet <= facts.TitleSets ? titleSet : 0];
 }
 
 POINT TDvdNavigator::PicturePoint(POINT window)
@@ -127,11 +124,10 @@ HRESULT TDvdNavigator::GetTotalTitleTime(DVD_HMSF_TIMECODE *total, ULONG *timeCo
     TLockGuard lock(FNavLock);
     if (!FVolume || FDomain != DVD_DOMAIN_Title)
         return VFW_E_DVD_INVALIDDOMAIN;
-    uint64_t *times = nullptr, duration = 0;
-    const uint32_t chapters = dvdnav_describe_title_chapters(FVolume->Nav(), FTitle, &times, &duration);
-    std::free(times);
-    if (chapters == 0)
+    const navigation::TReply *reply = FVolume->Call(TOp::TitleDuration, FTitle);
+    if (!reply || reply->A == 0)
         return E_FAIL;
+    const std::int64_t duration = reply->Wide;
     const bool pal = FTimeIsPal;
     *total = ToHmsf(static_cast<std::int64_t>(duration), pal);
     if (timeCodeFlags)
@@ -161,7 +157,7 @@ HRESULT TDvdNavigator::GetState(IDvdState **state)
     if (FDomain != DVD_DOMAIN_Title && FDomain != DVD_DOMAIN_VideoManagerMenu && FDomain != DVD_DOMAIN_VideoTitleSetMenu)
         return VFW_E_DVD_INVALIDDOMAIN;
     TDvdStateData data;
-    data.DiscId = FVolume->DiscId();
+    data.DiscId = FVolume->Facts().DiscId;
     data.Domain = FDomain;
     data.Title = FTitle;
     data.Chapter = FChapter;
@@ -176,33 +172,31 @@ HRESULT TDvdNavigator::GetState(IDvdState **state)
 
 HRESULT TDvdNavigator::ApplyState(const TDvdStateData &state, bool &moves)
 {
-    if (state.DiscId != FVolume->DiscId())
+    if (state.DiscId != FVolume->Facts().DiscId)
         return VFW_E_DVD_STATE_WRONG_DISC;
-    dvdnav_t *nav = FVolume->Nav();
     Restart();
     if (state.Domain == DVD_DOMAIN_Title) {
-        int32_t titles = 0;
-        dvdnav_get_number_of_titles(nav, &titles);
+        const int32_t titles = FVolume->Value(TOp::Titles, 0, 0);
         if (state.Title < 1 || state.Title > titles)
             return VFW_E_DVD_STATE_CORRUPT;
         // libdvdnav keeps no state of its own to restore: find the title and time again.
-        if (dvdnav_part_play(nav, state.Title, std::max(1, state.Chapter)) != DVDNAV_STATUS_OK)
+        if (!FVolume->Ok(TOp::PartPlay, state.Title, std::max(1, state.Chapter)))
             return VFW_E_DVD_STATE_CORRUPT;
-        dvdnav_time_search(nav, static_cast<uint64_t>(state.Time));
+        FVolume->Ok(TOp::TimeSearch, 0, 0, state.Time);
     } else if (state.Domain == DVD_DOMAIN_VideoManagerMenu || state.Domain == DVD_DOMAIN_VideoTitleSetMenu) {
         const dvdlib::DVDMenuID_t menu = state.Domain == DVD_DOMAIN_VideoManagerMenu ? dvdlib::DVD_MENU_Title : dvdlib::DVD_MENU_Root;
-        if (dvdnav_menu_call(nav, menu) != DVDNAV_STATUS_OK)
+        if (!FVolume->Ok(TOp::MenuCall, menu))
             return VFW_E_DVD_STATE_CORRUPT;
     } else {
         return VFW_E_DVD_STATE_CORRUPT;
     }
     if (state.Audio >= 0) {
         FAudioChoice = state.Audio;
-        FAudioPhysical = std::max<int>(0, dvdnav_get_audio_logical_stream(nav, static_cast<uint8_t>(state.Audio & 7)));
+        FAudioPhysical = std::max<int>(0, FVolume->Value(TOp::AudioLogical, state.Audio & 7));
     }
     if (state.Subpicture >= 0) {
         FSpuChoice = state.Subpicture;
-        FSpuPhysical = std::max<int>(0, dvdnav_get_spu_logical_stream(nav, static_cast<uint8_t>(state.Subpicture & 31))) & 0x1F;
+        FSpuPhysical = std::max<int>(0, FVolume->Value(TOp::SpuLogical, state.Subpicture & 31)) & 0x1F;
     }
     if (state.SubpictureShown >= 0)
         FSpuShown = state.SubpictureShown != 0;
@@ -217,7 +211,7 @@ HRESULT TDvdNavigator::GetAudioLanguage(ULONG stream, LCID *language)
     TLockGuard lock(FNavLock);
     if (!FVolume || stream > 7)
         return E_INVALIDARG;
-    *language = LcidOfLanguage(dvdnav_audio_stream_to_lang(FVolume->Nav(), static_cast<uint8_t>(stream)));
+    *language = LcidOfLanguage(static_cast<uint16_t>(FVolume->Value(TOp::AudioLanguage, static_cast<std::int32_t>(stream), 0xFFFF)));
     return S_OK;
 }
 
@@ -228,7 +222,7 @@ HRESULT TDvdNavigator::GetSubpictureLanguage(ULONG stream, LCID *language)
     TLockGuard lock(FNavLock);
     if (!FVolume || stream > 31)
         return E_INVALIDARG;
-    *language = LcidOfLanguage(dvdnav_spu_stream_to_lang(FVolume->Nav(), static_cast<uint8_t>(stream)));
+    *language = LcidOfLanguage(static_cast<uint16_t>(FVolume->Value(TOp::SpuLanguage, static_cast<std::int32_t>(stream), 0xFFFF)));
     return S_OK;
 }
 
@@ -241,10 +235,10 @@ HRESULT TDvdNavigator::GetCurrentAudio(ULONG *streamsAvailable, ULONG *currentSt
         return VFW_E_DVD_INVALIDDOMAIN;
     ULONG count = 0;
     for (uint8_t i = 0; i < 8; ++i)
-        if (dvdnav_get_audio_logical_stream(FVolume->Nav(), i) >= 0)
+        if (FVolume->Value(TOp::AudioLogical, i) >= 0)
             ++count;
     *streamsAvailable = count;
-    const int active = FAudioChoice.value_or(dvdnav_get_active_audio_stream(FVolume->Nav()));
+    const int active = FAudioChoice.value_or(FVolume->Value(TOp::ActiveAudio, 0, 0));
     *currentStream = static_cast<ULONG>(std::max(0, active));
     return S_OK;
 }
@@ -258,10 +252,10 @@ HRESULT TDvdNavigator::GetCurrentSubpicture(ULONG *streamsAvailable, ULONG *curr
         return VFW_E_DVD_INVALIDDOMAIN;
     ULONG count = 0;
     for (uint8_t i = 0; i < 32; ++i)
-        if (dvdnav_get_spu_logical_stream(FVolume->Nav(), i) >= 0)
+        if (FVolume->Value(TOp::SpuLogical, i) >= 0)
             ++count;
     *streamsAvailable = count;
-    const int active = FSpuChoice.value_or(dvdnav_get_active_spu_stream(FVolume->Nav()) & 0x1F);
+    const int active = FSpuChoice.value_or(FVolume->Value(TOp::ActiveSpu, 0, 0) & 0x1F);
     *currentStream = static_cast<ULONG>(std::max(0, active));
     *isDisabled = FSpuShown.value_or(FSpuDiscShown) ? FALSE : TRUE;
     return S_OK;
@@ -272,15 +266,15 @@ HRESULT TDvdNavigator::GetDVDVolumeInfo(ULONG *volumes, ULONG *volume, DVD_DISC_
     TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
-    const vmgi_mat_t *mat = FVolume->Vmg()->vmgi_mat;
+    const navigation::TFacts &facts = FVolume->Facts();
     if (volumes)
-        *volumes = std::max<ULONG>(1, mat->vmg_nr_of_volumes);
+        *volumes = static_cast<ULONG>(facts.Volumes);
     if (volume)
-        *volume = std::max<ULONG>(1, mat->vmg_this_volume_nr);
+        *volume = static_cast<ULONG>(facts.ThisVolume);
     if (side)
-        *side = mat->disc_side == 2 ? DVD_SIDE_B : DVD_SIDE_A;
+        *side = facts.Side == 2 ? DVD_SIDE_B : DVD_SIDE_A;
     if (titles)
-        *titles = FVolume->Vmg()->tt_srpt->nr_of_srpts;
+        *titles = static_cast<ULONG>(facts.Titles);
     return S_OK;
 }
 
@@ -291,10 +285,10 @@ HRESULT TDvdNavigator::GetNumberOfChapters(ULONG title, ULONG *chapters)
     TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
-    const tt_srpt_t *titles = FVolume->Vmg()->tt_srpt;
-    if (title < 1 || title > titles->nr_of_srpts)
+    const navigation::TFacts &facts = FVolume->Facts();
+    if (title < 1 || title > static_cast<ULONG>(facts.Titles))
         return E_INVALIDARG;
-    *chapters = titles->title[title - 1].nr_of_ptts;
+    *chapters = facts.Chapters[title];
     return S_OK;
 }
 
@@ -302,19 +296,17 @@ HRESULT TDvdNavigator::GetTitleDuration(ULONG title, DVD_HMSF_TIMECODE *total, U
 {
     if (!total)
         return E_POINTER;
-    std::lock_guard lock(FNavLock);
+    TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
-    const tt_srpt_t *titles = FVolume->Vmg()->tt_srpt;
-    if (title < 1 || title > titles->nr_of_srpts)
+    const navigation::TFacts &facts = FVolume->Facts();
+    if (title < 1 || title > static_cast<ULONG>(facts.Titles))
         return E_INVALIDARG;
-    uint64_t *times = nullptr, duration = 0;
-    const uint32_t chapters = dvdnav_describe_title_chapters(FVolume->Nav(), static_cast<int32_t>(title), &times, &duration);
-    std::free(times);
-    if (chapters == 0)
+    const navigation::TReply *reply = FVolume->Call(TOp::TitleDuration, static_cast<std::int32_t>(title));
+    if (!reply || reply->A == 0)
         return E_FAIL;
-    const bool pal = IsPal(titles->title[title - 1].title_set_nr);
-    *total = ToHmsf(static_cast<std::int64_t>(duration), pal);
+    const bool pal = IsPal(facts.TitleSetOf[title]);
+    *total = ToHmsf(reply->Wide, pal);
     if (timeCodeFlags)
         *timeCodeFlags = pal ? DVD_TC_FLAG_25fps : DVD_TC_FLAG_30fps;
     return S_OK;
