@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 using namespace vcl;
 
@@ -90,6 +91,7 @@ TForm2::TForm2(TComponent *AOwner) : TForm(AOwner)
     DvdPlayer->OnDVDCurrentHMSFTime = [](TObject *, DVD_HMSF_TIMECODE, DVD_TIMECODE) {};
     DvdPlayer->OnOperationInhibitied = [this](TObject *Sender) { DvdPlayerOperationInhibitied(Sender); };
     DvdPlayer->OnMenuNotExist = [this](TObject *Sender) { DvdPlayerMenuNotExist(Sender); };
+    DvdPlayer->OnDVDErrorUnexpected = [this](TObject *Sender) { DvdPlayerDiscDamaged(Sender); };
 
     PlayerTimeline = new TVxPlayerTimeline(this);
     PlayerTimeline->SetName(QStringLiteral("PlayerTimeline"));
@@ -249,6 +251,7 @@ void TForm2::OpenVolume(const QString &FileName)
         return;
     }
     FDiskID = DiskID->GetVolumeDvdID(FileName);
+    FVolumeName = FileName;
     DvdPlayer->Play();
 }
 
@@ -334,4 +337,16 @@ void TForm2::DvdPlayerOperationInhibitied(TObject *)
 void TForm2::DvdPlayerMenuNotExist(TObject *)
 {
     MessageBeep(MB_OK);
+}
+
+void TForm2::DvdPlayerDiscDamaged(TObject *)
+{
+    // Closed after the event's handling, so the next disc opens on a fresh graph state.
+    QTimer::singleShot(0, Handle(), [this] {
+        const QString name = FVolumeName;
+        DvdPlayer->CloseDvd();
+        FDiskID.clear();
+        FVolumeName.clear();
+        ShowMessage(QStringLiteral("%1 could not be played: the disc is damaged").arg(name));
+    });
 }

@@ -89,6 +89,8 @@ public:
     void DVDPlayerMouseUp(vcl::TObject *Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
     void DvdPlayerOperationInhibitied(vcl::TObject *Sender);
     void DvdPlayerMenuNotExist(vcl::TObject *Sender);
+    // The disc's navigation failed for good (a damaged disc): it is closed and the user told.
+    void DvdPlayerDiscDamaged(vcl::TObject *Sender);
 
     TSpeedType Speed() const { return FSpeed; }
     bool AutoPlay() const { return FAutoPlay; }
@@ -108,6 +110,7 @@ private:
     TSpeedType FSpeed = 0;
     bool FAutoPlay = false;
     QString FDiskID;
+    QString FVolumeName; // as the user named the disc playing
 };
 
 extern TForm2 *Form2;
