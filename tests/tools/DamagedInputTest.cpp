@@ -82,16 +82,21 @@ TEST_F(DamagedInputTest, TheIndexerIndexesWhatDecodesAndReportsEveryFailure)
         int exit;
         const char *says; // in the output on success, in the message otherwise
         int minFrames;
+        const char *skipped; // the one line on stderr on success; null: stderr stays empty
     } cases[] = {
-        {"a whole recording", {In("rec.mpg"), In("out/rec.mlmix")}, 0, "50 frames", 50},
-        {"a transport stream followed by 256 KB of zeros", {In("zeros.ts"), In("out/zeros.mlmix")}, 0, "50 frames", 50},
-        {"MJPEG with three damaged frames", {In("damaged.avi"), In("out/damaged.mlmix")}, 0, "frames", 45},
-        {"an empty file", {In("empty.mpg"), In("out/x.mlmix")}, 1, "empty.mpg", 0},
-        {"a text file", {In("text.mpg"), In("out/x.mlmix")}, 1, "text.mpg", 0},
-        {"a named pipe as the recording", {In("pipe.mpg"), In("out/x.mlmix")}, 1, "not a regular file", 0},
-        {"a named pipe as the index", {In("rec.mpg"), In("pipe.mlmix")}, 1, "No such device or address", 0},
-        {"a device that is always full", {In("rec.mpg"), "/dev/full"}, 1, "No space left on device", 0},
-        {"a missing folder", {In("rec.mpg"), In("out/none/x.mlmix")}, 1, "No such file or directory", 0},
+        {"a whole recording", {In("rec.mpg"), In("out/rec.mlmix")}, 0, "50 frames", 50, nullptr},
+        {"a transport stream followed by 256 KB of zeros", {In("zeros.ts"), In("out/zeros.mlmix")}, 0, "50 frames", 50,
+         "skipped in zeros.ts: "},
+        {"MJPEG with three damaged frames", {In("damaged.avi"), In("out/damaged.mlmix")}, 0, "frames", 45,
+         "skipped in damaged.avi: "},
+        {"MPEG-2 with three damaged stretches", {In("damaged.mpg"), In("out/damaged-mpg.mlmix")}, 0, "frames", 40,
+         "skipped in damaged.mpg: "},
+        {"an empty file", {In("empty.mpg"), In("out/x.mlmix")}, 1, "empty.mpg", 0, nullptr},
+        {"a text file", {In("text.mpg"), In("out/x.mlmix")}, 1, "text.mpg", 0, nullptr},
+        {"a named pipe as the recording", {In("pipe.mpg"), In("out/x.mlmix")}, 1, "not a regular file", 0, nullptr},
+        {"a named pipe as the index", {In("rec.mpg"), In("pipe.mlmix")}, 1, "No such device or address", 0, nullptr},
+        {"a device that is always full", {In("rec.mpg"), "/dev/full"}, 1, "No space left on device", 0, nullptr},
+        {"a missing folder", {In("rec.mpg"), In("out/none/x.mlmix")}, 1, "No such file or directory", 0, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,12 +104,33 @@ TEST_F(DamagedInputTest, TheIndexerIndexesWhatDecodesAndReportsEveryFailure)
         ASSERT_TRUE(run.Finished);
         EXPECT_EQ(run.Exit, c.exit) << run.Err.toStdString();
         EXPECT_TRUE((c.exit == 0 ? run.Out : run.Err).contains(c.says)) << run.Out.toStdString() << run.Err.toStdString();
+        // FFmpeg's own lines ("[mjpeg @ 0x...] error dc") stay out of the tool's messages.
+        EXPECT_FALSE(run.Err.contains(" @ 0x")) << run.Err.toStdString();
         if (c.exit == 0) {
             const QRegularExpressionMatch frames = QRegularExpression("(\\d+) frames").match(run.Out);
             EXPECT_GE(frames.captured(1).toInt(), c.minFrames);
+            if (c.skipped) {
+                EXPECT_TRUE(run.Err.startsWith(QStringLiteral("mlmix-index: ") + c.skipped) && run.Err.count('\n') == 1)
+                    << run.Err.toStdString();
+            } else {
+                EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+            }
+        } else {
+            EXPECT_EQ(run.Err.count('\n'), 1) << run.Err.toStdString();
         }
     }
     EXPECT_FALSE(QFile::exists(In("out/x.mlmix")));
+}
+
+// Asked for, FFmpeg's own lines come through the trace, and the result is the same.
+TEST_F(DamagedInputTest, TheIndexerTracesFFmpegsLinesWhenAsked)
+{
+    const TRun run = RunTool(MLMIX_INDEX_TOOL, {"--trace", "decoder", In("damaged.avi"), In("out/traced.mlmix")});
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_TRUE(run.Err.contains(QRegularExpression("decoder: FFmpeg: \\[mjpeg @ 0x[0-9a-f]+\\] "))) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("mlmix-index: skipped in damaged.avi: ")) << run.Err.toStdString();
+    EXPECT_FALSE(Contents(In("out/traced.mlmix")).isEmpty());
 }
 
 TEST_F(DamagedInputTest, AFullDiskKeepsTheOldIndex)
@@ -176,19 +202,25 @@ TEST_F(DamagedInputTest, TheDiscToolGivesNoIdForImpossibleOrUnreadableDiscs)
         const char *name;
         QStringList args;
         int exit;
-        const char *says;
+        QString says; // messages name the target as it was typed, never a drive letter for it
     } cases[] = {
         {"a good cue sheet", {In("cd-good/cd.cue")}, 0, " 1 150 "},
-        {"an empty bin", {In("cd-empty/cd.cue")}, 1, "no CD table of contents"},
+        {"an empty bin", {In("cd-empty/cd.cue")}, 1, "no CD table of contents could be read from " + In("cd-empty/cd.cue")},
         {"a track past the end of the bin", {In("cd-past-end/cd.cue")}, 1, "no CD table of contents"},
         {"starts that decrease", {In("cd-decreasing/cd.cue")}, 1, "no CD table of contents"},
         {"an index at 999 minutes", {In("cd-minute-999/cd.cue")}, 1, "no CD table of contents"},
         {"a second FILE that is missing", {In("cd-second-file-missing/cd.cue")}, 1, "Cannot read the cue sheet"},
         {"a 300-minute bin", {In("cd-300-minutes/cd.cue")}, 1, "no CD table of contents"},
         {"a named pipe as the bin", {In("cd-pipe/cd.cue")}, 1, "Cannot read the cue sheet"},
+        {"a folder as a CD", {In("dvd-good")}, 1, "no CD table of contents could be read from " + In("dvd-good")},
+        {"a letter not in use", {"Q:"}, 1, "no drive Q:"},
         {"a DVD folder", {"--dvd", In("dvd-good")}, 0, ""},
-        {"a 3 GB VIDEO_TS.IFO", {"--dvd", In("dvd-huge")}, 1, "is 3221225472 bytes; an IFO file is at most 4194304 bytes"},
-        {"a named pipe as VIDEO_TS.IFO", {"--dvd", In("dvd-pipe")}, 1, "VIDEO_TS/VIDEO_TS.IFO"},
+        {"a DVD folder's VIDEO_TS.IFO", {"--dvd", In("dvd-good/VIDEO_TS/VIDEO_TS.IFO")}, 0, ""},
+        {"a 3 GB VIDEO_TS.IFO", {"--dvd", In("dvd-huge")}, 1,
+         "VIDEO_TS/VIDEO_TS.IFO in " + In("dvd-huge") + " is 3221225472 bytes; an IFO file is at most 4194304 bytes"},
+        {"a named pipe as VIDEO_TS.IFO", {"--dvd", In("dvd-pipe")}, 1, "no VIDEO_TS/VIDEO_TS.IFO in " + In("dvd-pipe")},
+        {"a data disc image", {"--dvd", In("data.iso")}, 1, "VIDEO_TS/VIDEO_TS.IFO in " + In("data.iso")},
+        {"a missing folder", {"--dvd", In("none")}, 1, "no such drive, device, image or folder: " + In("none")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,8 +230,34 @@ TEST_F(DamagedInputTest, TheDiscToolGivesNoIdForImpossibleOrUnreadableDiscs)
         EXPECT_TRUE((c.exit == 0 ? run.Out : run.Err).contains(c.says)) << run.Out.toStdString() << run.Err.toStdString();
         if (c.exit == 1) {
             EXPECT_TRUE(run.Out.isEmpty()) << "an ID was printed: " << run.Out.toStdString();
+            if (c.args.last().startsWith('/')) {
+                EXPECT_FALSE(run.Err.contains(QRegularExpression("drive [A-Z]:"))) << run.Err.toStdString();
+            }
         }
     }
+}
+
+// The disc tool reads a DVD's name as the DVD player does: the folder, its VIDEO_TS
+// folder, its VIDEO_TS.IFO and the virtual drive holding it give one ID.
+TEST_F(DamagedInputTest, TheDiscToolTakesTheDvdPlayersVolumeNames)
+{
+    const QString settings = In("config/pvrcomponents/drives.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Optical]\nV = " + QFile::encodeName(In("dvd-good")) + "\n");
+    file.close();
+    QStringList ids;
+    for (const QString &name : {In("dvd-good"), In("dvd-good/VIDEO_TS"), In("dvd-good/VIDEO_TS/VIDEO_TS.IFO"),
+                                QStringLiteral("V:"), QStringLiteral("v")}) {
+        SCOPED_TRACE(name.toStdString());
+        const TRun run = RunTool(DISCID_TOOL, {"--dvd", name});
+        EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+        ids << run.Out.trimmed();
+    }
+    QFile::remove(settings);
+    ASSERT_EQ(ids.first().size(), 32);
+    EXPECT_EQ(ids.count(ids.first()), ids.size()) << ids.join(' ').toStdString();
 }
 
 } // namespace

@@ -12,9 +12,12 @@ ff -f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -c:v mpeg2video -g 12 -f
 ff -f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -c:v mpeg2video -g 12 -f mpegts zeros.ts
 head -c 262144 /dev/zero >> zeros.ts # 256 KB the demuxer cannot sync in
 ff -f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -c:v mjpeg -q:v 5 -f avi damaged.avi
-size=$(stat -c %s damaged.avi)
-for tenth in 3 5 7; do # three frames with 2000 bytes zeroed
-  dd if=/dev/zero of=damaged.avi bs=1 seek=$((size * tenth / 10)) count=2000 conv=notrunc status=none
+cp rec.mpg damaged.mpg
+for file in damaged.avi:2000 damaged.mpg:3000; do # three stretches zeroed in each
+  name=${file%%:*}; count=${file#*:}; size=$(stat -c %s "$name")
+  for tenth in 3 5 7; do
+    dd if=/dev/zero of="$name" bs=1 seek=$((size * tenth / 10)) count="$count" conv=notrunc status=none
+  done
 done
 : > empty.mpg
 printf 'This is a text file, not a recording.\n' > text.mpg
@@ -38,6 +41,11 @@ cue 300-minutes $((300 * 60 * 75)) "$one"
 cue pipe 0 "$one"
 rm cd-pipe/cd.bin
 mkfifo cd-pipe/cd.bin
+
+# A data disc image: an ISO 9660 file system without VIDEO_TS.
+mkdir -p data
+printf 'not a DVD\n' > data/readme.txt
+genisoimage -quiet -o data.iso data
 
 # DVD folders: a real-sized IFO, a sparse 3 GB one and a named pipe.
 mkdir -p dvd-good/VIDEO_TS dvd-huge/VIDEO_TS dvd-pipe/VIDEO_TS

@@ -4,13 +4,16 @@
 //   discid --list
 //
 // TARGET is a drive letter ("D" or "D:"), an optical device ("/dev/sr0"), or a disc image
-// (cue sheet, ISO image) or DVD folder, which is registered as a virtual drive for the run.
-// Without a target the first optical drive is used. Prints the CDDB query text of an audio CD
+// (cue sheet, ISO image) or folder, which is registered as a virtual drive for the run; with
+// --dvd it is any name the DVD player opens (a VIDEO_TS folder, the folder holding one, an
+// IFO file in one, an ISO image, a device, a drive letter). Without a target the first
+// optical drive is used. Messages name the target as it was typed. Prints the CDDB query text of an audio CD
 // (disc ID, track count, track starts in frames, length in seconds) or, with --dvd, the DVD ID.
 #include "base/Trace.h"
 #include "disc/VxDiskID.h"
 #include "drives/DriveNamespace.h"
 #include "drives/DriveVolume.h"
+#include "drives/DvdVolumeName.h"
 #include "vcl/SysUtils.h"
 
 #include <QCommandLineParser>
@@ -32,23 +35,6 @@ bool IsLetterForm(const QString &target)
     return target.size() == 1 || (target.size() == 2 && target[1] == QLatin1Char(':'));
 }
 
-// The letter of the target, registering an image, folder or unlisted device first.
-QChar LetterOf(const QString &target)
-{
-    const QFileInfo info(target);
-    if (IsLetterForm(target) && !info.exists())
-        return target[0];
-    if (!info.exists())
-        Fail(QStringLiteral("no such drive, device, image or folder: %1").arg(target));
-    const QString canonical = info.canonicalFilePath();
-    for (const QChar letter : drives::LogicalDriveLetters()) {
-        const std::optional<drives::TDriveEntry> drive = drives::FindDrive(letter);
-        if (drive->Kind == drives::TDriveKind::dkOptical && drive->Path == canonical)
-            return letter;
-    }
-    return drives::RegisterVirtualDrive(canonical);
-}
-
 QChar FirstOpticalDrive()
 {
     for (const QChar letter : drives::LogicalDriveLetters())
@@ -58,19 +44,66 @@ QChar FirstOpticalDrive()
     return QChar();
 }
 
-// Why a DVD in the drive got no ID.
-QString DvdFailure(QChar letter)
+// What the user asked for, as the messages name it: the target as typed, or the drive a
+// letter or the missing target stands for.
+struct TTarget {
+    QString Given; // "drive D:", or the path typed
+    QString Name;  // for the component: "D:" or the path
+};
+
+TTarget TargetOf(const QStringList &positional)
 {
-    const QString drive = QString(letter.toUpper()) + QLatin1Char(':');
+    const QString typed = positional.isEmpty() ? QString() : positional.first();
+    if (typed.isEmpty() || (IsLetterForm(typed) && !QFileInfo::exists(typed))) {
+        const QChar letter = typed.isEmpty() ? FirstOpticalDrive() : typed[0];
+        const QString name = QString(letter.toUpper()) + QLatin1Char(':');
+        return {QStringLiteral("drive ") + name, name};
+    }
+    return {typed, typed};
+}
+
+// The letter of a CD target, registering an image, folder or unlisted device first.
+QChar CdLetterOf(const TTarget &target)
+{
+    if (IsLetterForm(target.Name) && target.Given.startsWith(QLatin1String("drive "))) {
+        if (!drives::FindDrive(target.Name[0]))
+            Fail(QStringLiteral("no %1").arg(target.Given));
+        return target.Name[0];
+    }
+    const QFileInfo info(target.Name);
+    if (!info.exists())
+        Fail(QStringLiteral("no such drive, device, image or folder: %1").arg(target.Given));
+    const QString canonical = info.canonicalFilePath();
+    for (const QChar letter : drives::LogicalDriveLetters()) {
+        const std::optional<drives::TDriveEntry> drive = drives::FindDrive(letter);
+        if (drive->Kind == drives::TDriveKind::dkOptical && drive->Path == canonical)
+            return letter;
+    }
+    return drives::RegisterVirtualDrive(canonical);
+}
+
+// Why a DVD target got no ID. Its name is read as the DVD player reads it.
+QString DvdFailure(const TTarget &target)
+{
+    const std::optional<drives::TDvdVolumeName> volume = drives::ResolveDvdVolume(target.Name);
+    if (!volume) {
+        if (target.Given.startsWith(QLatin1String("drive ")))
+            return drives::FindDrive(target.Name[0]) ? QStringLiteral("no DVD volume in %1").arg(target.Given)
+                                                     : QStringLiteral("no %1").arg(target.Given);
+        if (!QFileInfo::exists(target.Name))
+            return QStringLiteral("no such drive, device, image or folder: %1").arg(target.Given);
+        return QStringLiteral("no VIDEO_TS/VIDEO_TS.IFO in %1").arg(target.Given);
+    }
     drives::TDriveFile ifo;
-    if (!ifo.Open(letter, QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")))
-        return QStringLiteral("no VIDEO_TS/VIDEO_TS.IFO on a DVD in drive %1").arg(drive);
+    const QString path = QStringLiteral("VIDEO_TS/VIDEO_TS.IFO");
+    if (!(volume->Letter.isNull() ? ifo.OpenOnVolume(volume->Path, path) : ifo.Open(volume->Letter, path)))
+        return QStringLiteral("no readable VIDEO_TS/VIDEO_TS.IFO in %1").arg(target.Given);
     if (ifo.Size() > kMaxIfoBytes)
-        return QStringLiteral("VIDEO_TS/VIDEO_TS.IFO in drive %1 is %2 bytes; an IFO file is at most %3 bytes")
-            .arg(drive)
+        return QStringLiteral("VIDEO_TS/VIDEO_TS.IFO in %1 is %2 bytes; an IFO file is at most %3 bytes")
+            .arg(target.Given)
             .arg(ifo.Size())
             .arg(kMaxIfoBytes);
-    return QStringLiteral("VIDEO_TS/VIDEO_TS.IFO in drive %1 cannot be read").arg(drive);
+    return QStringLiteral("VIDEO_TS/VIDEO_TS.IFO in %1 cannot be read").arg(target.Given);
 }
 
 void ListDrives(TVxDiskID &diskId)
@@ -113,7 +146,8 @@ int main(int argc, char **argv)
                                    QStringLiteral("CATEGORIES"));
     parser.addOptions({dvd, length, lower, list, trace});
     parser.addPositionalArgument(QStringLiteral("target"),
-                                 QStringLiteral("Drive letter, optical device, disc image (.cue, .iso) or DVD folder."));
+                                 QStringLiteral("Drive letter, optical device, disc image (.cue, .iso) or folder; with "
+                                                "--dvd also a VIDEO_TS folder or its VIDEO_TS.IFO."));
     parser.process(app);
 
     const QStringList lengths {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24"), QStringLiteral("32")};
@@ -124,9 +158,10 @@ int main(int argc, char **argv)
         Fail(QStringLiteral("name one target"));
 
     try {
-        const QChar letter = parser.isSet(list) ? QChar()
-                             : parser.positionalArguments().isEmpty() ? FirstOpticalDrive()
-                                                                      : LetterOf(parser.positionalArguments().first());
+        // The target first: a CD image or folder becomes a drive before the component lists them.
+        const bool listing = parser.isSet(list);
+        const TTarget target = listing ? TTarget{} : TargetOf(parser.positionalArguments());
+        const QChar cdLetter = listing || parser.isSet(dvd) ? QChar() : CdLetterOf(target);
         vcl::TComponent root(nullptr);
         TVxDiskID *diskId = nullptr;
         {
@@ -135,14 +170,14 @@ int main(int argc, char **argv)
             diskId->SetDiskType(parser.isSet(dvd) ? dtDVD : dtAudioCD);
             diskId->SetDvdIDLength(static_cast<TDvdIDLen>(lengthIndex));
         }
-        if (parser.isSet(list)) {
+        if (listing) {
             ListDrives(*diskId);
             return 0;
         }
-        QString text = parser.isSet(dvd) ? diskId->GetDvdID(letter) : diskId->GetCDDBID(letter);
+        QString text = parser.isSet(dvd) ? diskId->GetVolumeDvdID(target.Name) : diskId->GetCDDBID(cdLetter);
         if (text.isEmpty())
-            Fail(parser.isSet(dvd) ? DvdFailure(letter)
-                                   : QStringLiteral("no CD table of contents could be read from drive %1:").arg(letter.toUpper()));
+            Fail(parser.isSet(dvd) ? DvdFailure(target)
+                                   : QStringLiteral("no CD table of contents could be read from %1").arg(target.Given));
         if (parser.isSet(lower))
             text = text.left(8).toLower() + text.mid(8);
         std::printf("%s\n", qPrintable(text));

@@ -5,13 +5,16 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include "base/Trace.h"
 #include "files/ReadableFile.h"
 #include "filters/ffmpeg/FFmpegPtr.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <memory>
 
@@ -22,6 +25,22 @@ namespace {
 constexpr AVRational kTime100ns{1, 10000000};
 // Damaged reads that make no progress before the rest of the file is given up.
 constexpr int kMaxStalledReads = 64;
+
+// FFmpeg's own lines (a damaged frame, a lost sync byte) are for whoever traces the tool:
+// the demuxer's under "splitter", the rest under "decoder".
+void TraceFFmpegLine(void *object, int level, const char *format, va_list args) {
+    if (level > AV_LOG_WARNING) return;
+    const AVClass *const *type = static_cast<const AVClass *const *>(object);
+    const bool demuxer = type && *type && (*type)->category == AV_CLASS_CATEGORY_DEMUXER;
+    const TTraceCategory category = demuxer ? TTraceCategory::Splitter : TTraceCategory::Decoder;
+    if (!TraceOn(category)) return;
+    char line[1024] = {};
+    int prefix = 1;
+    av_log_format_line2(object, level, format, args, line, sizeof line, &prefix);
+    std::size_t length = std::strlen(line);
+    while (length > 0 && line[length - 1] == '\n') line[--length] = 0;
+    TraceLine(category, "FFmpeg: %s", line);
+}
 
 QString ErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -86,14 +105,39 @@ public:
     // packet the decoder refuses, whatever the reason, is skipped: the frames around it
     // still count, and only a recording where no frame decodes at all fails.
     void Feed(const AVPacket *packet) {
-        avcodec_send_packet(FCodec, packet);
+        if (packet) ++FPackets;
+        if (avcodec_send_packet(FCodec, packet) < 0 && packet) ++FErrors;
         for (;;) {
             const int got = avcodec_receive_frame(FCodec, FFrame.get());
-            if (got == AVERROR_INVALIDDATA) continue;
-            if (got < 0) return; // EAGAIN, EOF, or a frame that cannot be decoded
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
+            if (got < 0) { // a frame that cannot be decoded
+                ++FErrors;
+                continue;
+            }
             AddFrame(*FFrame);
             av_frame_unref(FFrame.get());
         }
+    }
+
+    std::int64_t Packets() const { return FPackets; }
+    // Frames missing between the frames indexed, by their time stamps.
+    std::int64_t Gaps() const
+    {
+        if (FFrameDuration <= 0) return 0;
+        std::int64_t missing = 0;
+        for (std::size_t i = 1; i < FIndex.Entries.size(); ++i) {
+            const mlmix::TEntry &a = FIndex.Entries[i - 1], &b = FIndex.Entries[i];
+            if (a.TimeValid && b.TimeValid && b.Time > a.Time)
+                missing += std::max<std::int64_t>(0, (b.Time - a.Time + FFrameDuration / 2) / FFrameDuration - 1);
+        }
+        return missing;
+    }
+    // Packets that gave no picture: refused ones, or ones the decoder dropped unasked (a
+    // packet may hold two pictures, so fewer pictures than packets is the surer count).
+    int Lost() const
+    {
+        const std::int64_t dropped = FPackets - static_cast<std::int64_t>(FIndex.Entries.size());
+        return static_cast<int>(std::clamp<std::int64_t>(std::max<std::int64_t>(FErrors, dropped), 0, INT32_MAX));
     }
 
 private:
@@ -120,14 +164,16 @@ private:
     AVCodecContext *FCodec;
     mlmix::TIndex &FIndex;
     const std::int64_t FStart;
+    std::int64_t FPackets = 0, FErrors = 0;
     std::int64_t FFrameDuration = 0;
     ff::FramePtr FFrame = ff::MakeFrame();
 };
 
 } // namespace
 
-bool ScanRecording(const QString &path, mlmix::TFile &file, QString &error) {
-    av_log_set_level(AV_LOG_ERROR); // failures are reported through `error`
+bool ScanRecording(const QString &path, mlmix::TFile &file, TSkipped &skipped, QString &error) {
+    av_log_set_callback(TraceFFmpegLine); // failures are reported through `error` and `skipped`
+    skipped = TSkipped();
     // A named pipe or a device would block the demuxer or never end.
     if (!files::IsOpenableInput(path)) {
         error = "cannot open " + path + ": " + (errno == EINVAL ? QString("not a regular file")
@@ -192,13 +238,20 @@ bool ScanRecording(const QString &path, mlmix::TFile &file, QString &error) {
         const std::int64_t position = avio_tell(format->pb);
         const bool recoverable = rc == AVERROR(EAGAIN) || rc == AVERROR_INVALIDDATA;
         if (!recoverable || (position <= lastPosition && ++stalled > kMaxStalledReads)) {
-            if (recoverable || avio_feof(format->pb)) break; // the damage runs to the end
+            if (recoverable || avio_feof(format->pb)) { // the damage runs to the end
+                skipped.RestFrom = std::max<std::int64_t>(0, lastPosition);
+                break;
+            }
             error = "reading " + path + " failed: " + ErrorText(rc);
             return false;
         }
+        ++skipped.DamagedReads;
         lastPosition = std::max(lastPosition, position);
     }
     scan.Feed(nullptr);
+    skipped.Frames = scan.Lost();
+    const std::int64_t unlisted = stream->nb_frames > 0 ? stream->nb_frames - scan.Packets() : 0;
+    skipped.Missing = static_cast<int>(std::clamp<std::int64_t>(std::max(unlisted, scan.Gaps()), 0, INT32_MAX));
     if (index.Entries.empty()) {
         error = "no video frame of " + path + " could be decoded";
         return false;
@@ -207,6 +260,16 @@ bool ScanRecording(const QString &path, mlmix::TFile &file, QString &error) {
     file.MediaFileTypeCode = QString::fromUtf8(format->iformat->name);
     file.Indexes = {std::move(index)};
     return true;
+}
+
+QString TSkipped::Describe(const QString &path, qint64 size) const {
+    QStringList parts;
+    if (Frames > 0) parts << QString("%1 video packet%2 that gave no picture").arg(Frames).arg(Frames == 1 ? "" : "s");
+    if (Missing > 0) parts << QString("%1 unreadable video frame%2").arg(Missing).arg(Missing == 1 ? "" : "s");
+    if (DamagedReads > 0)
+        parts << QString("%1 unreadable stretch%2").arg(DamagedReads).arg(DamagedReads == 1 ? "" : "es");
+    if (RestFrom >= 0) parts << QString("the last %1 bytes, which hold nothing readable").arg(std::max<qint64>(0, size - RestFrom));
+    return parts.isEmpty() ? QString() : "skipped in " + QFileInfo(path).fileName() + ": " + parts.join(", ");
 }
 
 } // namespace mlmix_index

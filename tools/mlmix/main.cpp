@@ -1,6 +1,7 @@
 // mlmix-index RECORDING [INDEX]: writes the frame index of RECORDING to INDEX, by default
 // beside the recording with its extension replaced by ".mlmix" (where the key-frame puller
-// looks for it). Exit status 0 on success, 1 when scanning or writing fails, 2 on bad usage.
+// looks for it). Exit status 0 on success (frames that do not decode are left out and named
+// in one line), 1 when scanning or writing fails, 2 on bad usage.
 #include "FrameScanner.h"
 
 #include "base/Trace.h"
@@ -28,7 +29,8 @@ const TProgramInfo kInfo{
     "to INDEX, by default beside the recording with its extension replaced by .mlmix (where\n"
     "the key-frame puller looks for it). Exit status 0 when the index was written, 1 when no\n"
     "frame decodes or the index cannot be written whole (an old index is then kept as it\n"
-    "was), 2 on wrong usage.\n"
+    "was), 2 on wrong usage. What a damaged recording lost is said in one line on stderr;\n"
+    "FFmpeg's own messages about it are shown only with --trace decoder,splitter.\n"
     "\n"
     "Options:\n" PVR_HELP_COMMON_OPTIONS};
 
@@ -54,8 +56,9 @@ int main(int argc, char **argv) {
     const QString indexPath = args.size() == 2 ? args[1] : DefaultIndexPath(recording);
 
     mlmix::TFile file;
+    mlmix_index::TSkipped skipped;
     QString error;
-    if (!mlmix_index::ScanRecording(recording, file, error)) return Fail(error);
+    if (!mlmix_index::ScanRecording(recording, file, skipped, error)) return Fail(error);
     QString reason;
     if (FAILED(mlmix::Save(indexPath, file, &reason))) return Fail("cannot write " + indexPath + ": " + reason);
 
@@ -64,5 +67,9 @@ int main(int argc, char **argv) {
         return e.PictureType == 'I';
     });
     std::printf("%s: %zu frames, %td I-frames\n", qPrintable(indexPath), entries.size(), iFrames);
+    // The index holds what decodes; what did not is said once, beside the result.
+    std::fflush(stdout);
+    if (skipped.Any())
+        std::fprintf(stderr, "mlmix-index: %s\n", qPrintable(skipped.Describe(recording, QFileInfo(recording).size())));
     return 0;
 }
