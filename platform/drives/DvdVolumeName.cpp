@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -115,7 +116,9 @@ QChar OpticalDriveOf(const QString &volume)
 
 std::optional<TDvdVolumeName> ResolveDvdVolume(const QString &name)
 {
-    const QString host = HostPathOf(name);
+    // A desktop hands files over as file:// URIs.
+    const QUrl url(name, QUrl::StrictMode);
+    const QString host = HostPathOf(url.isLocalFile() ? url.toLocalFile() : name);
     const QString volume = host.isEmpty() ? QString() : VolumePathOf(host);
     if (volume.isEmpty())
         return std::nullopt;

@@ -2,7 +2,8 @@
 // libdvdread opens) and disc identification (which drive's ID it has). A name is:
 //  - a drive letter of the drive namespace ("E:"), or a path on it ("E:/VIDEO_TS/VIDEO_TS.IFO");
 //  - a folder holding VIDEO_TS, a VIDEO_TS folder, or an IFO file inside one;
-//  - an ISO image file or a device node.
+//  - an ISO image file or a device node;
+//  - any of these paths as a file:// URI.
 // Folder and file names compare without case, so a disc copied as "video_ts" is found too.
 // Thread-safe; blocks only for the file-system look-ups.
 #pragma once

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "DiscFixtures.h"
@@ -299,6 +300,7 @@ TEST(DvdVolumeName, NamesOfAVolumeResolveToWhatLibdvdreadOpens)
         {f + QLatin1Char(':'), lower, folderDrive.Letter()},
         {f.toLower() + QStringLiteral(":\\VIDEO_TS\\VIDEO_TS.IFO"), lower, folderDrive.Letter()},
         {iso, iso, isoDrive.Letter()},
+        {QUrl::fromLocalFile(upper + QStringLiteral("/VIDEO_TS")).toString(), upper, {}}, // as a desktop hands it over
         {i + QStringLiteral(":/VIDEO_TS/VIDEO_TS.IFO"), iso, isoDrive.Letter()}, // a path inside a disc: the disc
         {QString(cueDrive.Letter()) + QLatin1Char(':'), {}, {}},
         {QStringLiteral("Q:"), {}, {}}, // a letter not in use
