@@ -1,21 +1,23 @@
 #include "com/ClassRegistry.h"
+
+#include "base/Mutex.h"
 #include "com/Apartment.h"
 #include "com/BuiltinClasses.h"
 
-#include <mutex>
 #include <unordered_map>
 
 namespace {
 
 struct TClassTable {
-    std::mutex Lock;
-    std::unordered_map<GUID, com::TClassFactory> Factories;
+    TMutex Lock;
+    std::unordered_map<GUID, com::TClassFactory> Factories GUARDED_BY(Lock);
 };
 
 TClassTable &Table() {
     static TClassTable *table = [] {
         auto *t = new TClassTable; // lives for the process: objects may be created at exit
-        com_detail::AddBuiltinClasses([t](REFCLSID clsid, com::TClassFactory f) {
+        TLockGuard lock(t->Lock);
+        com_detail::AddBuiltinClasses([t](REFCLSID clsid, com::TClassFactory f) REQUIRES(t->Lock) {
             t->Factories[clsid] = std::move(f);
         });
         return t;
@@ -27,19 +29,19 @@ TClassTable &Table() {
 
 void com::RegisterComClass(REFCLSID clsid, TClassFactory factory) {
     TClassTable &t = Table();
-    std::lock_guard lock(t.Lock);
+    TLockGuard lock(t.Lock);
     t.Factories[clsid] = std::move(factory);
 }
 
 bool com::UnregisterComClass(REFCLSID clsid) {
     TClassTable &t = Table();
-    std::lock_guard lock(t.Lock);
+    TLockGuard lock(t.Lock);
     return t.Factories.erase(clsid) > 0;
 }
 
 bool com::IsComClassRegistered(REFCLSID clsid) {
     TClassTable &t = Table();
-    std::lock_guard lock(t.Lock);
+    TLockGuard lock(t.Lock);
     return t.Factories.count(clsid) > 0;
 }
 
@@ -52,7 +54,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, DWORD context, REFIID 
     com::TClassFactory factory;
     {
         TClassTable &t = Table();
-        std::lock_guard lock(t.Lock);
+        TLockGuard lock(t.Lock);
         auto it = t.Factories.find(clsid);
         if (it == t.Factories.end()) return REGDB_E_CLASSNOTREG;
         factory = it->second; // called unlocked: constructors may create objects themselves

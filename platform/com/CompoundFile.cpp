@@ -73,11 +73,13 @@ bool ReadTree(GsfInfile *dir, TStorageNode &node, int depth) {
             if (!ReadTree(GSF_INFILE(child.Ptr), *entry.Storage, depth + 1)) return false;
         } else {
             entry.Stream = std::make_shared<TStreamData>();
+            TStreamData &data = *entry.Stream;
+            TLockGuard lock(data.Lock); // not shared yet; the lock only satisfies the check
             const gsf_off_t size = gsf_input_size(child.Ptr);
             if (size < 0 || size > (gsf_off_t(1) << 30)) return false;
-            entry.Stream->Bytes.resize(static_cast<qsizetype>(size));
+            data.Bytes.resize(static_cast<qsizetype>(size));
             if (size > 0 && !gsf_input_read(child.Ptr, static_cast<size_t>(size),
-                                            reinterpret_cast<guint8 *>(entry.Stream->Bytes.data())))
+                                            reinterpret_cast<guint8 *>(data.Bytes.data())))
                 return false;
         }
         node.Children.push_back(std::move(entry));
@@ -99,10 +101,10 @@ bool WriteTree(GsfOutfile *dir, const TStorageNode &node) {
         if (c.Storage) {
             ok = WriteTree(GSF_OUTFILE(child.Ptr), *c.Storage);
         } else {
-            std::lock_guard lock(c.Stream->Lock);
-            const QByteArray &bytes = c.Stream->Bytes;
-            ok = bytes.isEmpty() || gsf_output_write(child.Ptr, static_cast<size_t>(bytes.size()),
-                                                     reinterpret_cast<const guint8 *>(bytes.constData()));
+            TStreamData &data = *c.Stream;
+            TLockGuard lock(data.Lock);
+            ok = data.Bytes.isEmpty() || gsf_output_write(child.Ptr, static_cast<size_t>(data.Bytes.size()),
+                                                          reinterpret_cast<const guint8 *>(data.Bytes.constData()));
         }
         ok = gsf_output_close(child.Ptr) && ok;
         if (!ok) return false;

@@ -1,7 +1,7 @@
+#include "base/Mutex.h"
 #include "com/FilterRegistry.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
@@ -20,11 +20,11 @@ struct TStoredEntry {
 };
 
 struct TRegistry {
-    std::mutex Lock;
-    std::vector<TCategory> Categories;
-    std::vector<TFilterRegistration> Filters;
-    std::vector<TStoredEntry> Entries;
-    std::uint64_t NextId = 1;
+    TMutex Lock;
+    std::vector<TCategory> Categories GUARDED_BY(Lock);
+    std::vector<TFilterRegistration> Filters GUARDED_BY(Lock);
+    std::vector<TStoredEntry> Entries GUARDED_BY(Lock);
+    std::uint64_t NextId GUARDED_BY(Lock) = 1;
 
     TRegistry() {
         Categories = {
@@ -38,7 +38,7 @@ struct TRegistry {
         };
     }
 
-    const TCategory *FindCategory(REFGUID id) const {
+    const TCategory *FindCategory(REFGUID id) const REQUIRES(Lock) {
         for (const TCategory &c : Categories)
             if (c.Id == id) return &c;
         return nullptr;
@@ -88,7 +88,7 @@ bool SideMatches(const TFilterRegistration &filter, bool output, bool needed, co
 
 void com::RegisterFilterCategory(REFGUID category, const QString &friendlyName, DWORD merit) {
     TRegistry &r = Registry();
-    std::lock_guard lock(r.Lock);
+    TLockGuard lock(r.Lock);
     for (TCategory &c : r.Categories)
         if (c.Id == category) {
             c.Name = friendlyName;
@@ -100,7 +100,7 @@ void com::RegisterFilterCategory(REFGUID category, const QString &friendlyName, 
 
 bool com::UnregisterFilterCategory(REFGUID category) {
     TRegistry &r = Registry();
-    std::lock_guard lock(r.Lock);
+    TLockGuard lock(r.Lock);
     const auto removed = std::erase_if(r.Categories, [&](const TCategory &c) { return c.Id == category; });
     std::erase_if(r.Entries, [&](const TStoredEntry &e) { return e.Entry.Category == category; });
     return removed > 0;
@@ -118,7 +118,7 @@ TDeviceEntry com::FilterEntry(const TFilterRegistration &filter) {
 void com::RegisterFilter(const TFilterRegistration &filter, TClassFactory factory) {
     if (factory) RegisterComClass(filter.Clsid, std::move(factory));
     TRegistry &r = Registry();
-    std::lock_guard lock(r.Lock);
+    TLockGuard lock(r.Lock);
     auto known = std::find_if(r.Filters.begin(), r.Filters.end(),
                               [&](const TFilterRegistration &f) { return f.Clsid == filter.Clsid; });
     if (known != r.Filters.end())
@@ -148,7 +148,7 @@ bool com::UnregisterFilter(REFCLSID clsid) {
     bool known;
     {
         TRegistry &r = Registry();
-        std::lock_guard lock(r.Lock);
+        TLockGuard lock(r.Lock);
         known = std::erase_if(r.Filters, [&](const TFilterRegistration &f) { return f.Clsid == clsid; }) > 0;
         std::erase_if(r.Entries, [&](const TStoredEntry &e) { return e.Filter == clsid; });
     }
@@ -158,7 +158,7 @@ bool com::UnregisterFilter(REFCLSID clsid) {
 
 std::uint64_t com::AddDeviceEntry(const TDeviceEntry &entry) {
     TRegistry &r = Registry();
-    std::lock_guard lock(r.Lock);
+    TLockGuard lock(r.Lock);
     const std::uint64_t id = r.NextId++;
     r.Entries.push_back({id, entry, GUID_NULL});
     return id;
@@ -166,13 +166,13 @@ std::uint64_t com::AddDeviceEntry(const TDeviceEntry &entry) {
 
 bool com::RemoveDeviceEntry(std::uint64_t id) {
     TRegistry &r = Registry();
-    std::lock_guard lock(r.Lock);
+    TLockGuard lock(r.Lock);
     return std::erase_if(r.Entries, [id](const TStoredEntry &e) { return e.Id == id && e.Filter == GUID_NULL; }) > 0;
 }
 
 std::vector<TDeviceEntry> com::CategoryEntries(REFGUID category) {
     TRegistry &r = Registry();
-    std::lock_guard lock(r.Lock);
+    TLockGuard lock(r.Lock);
     std::vector<TDeviceEntry> result;
     if (category == CLSID_ActiveMovieCategories) {
         for (const TCategory &c : r.Categories) {
@@ -194,7 +194,7 @@ std::vector<TDeviceEntry> com::CategoryEntries(REFGUID category) {
 
 std::vector<TFilterRegistration> com::MatchingFilters(const TFilterQuery &q) {
     TRegistry &r = Registry();
-    std::lock_guard lock(r.Lock);
+    TLockGuard lock(r.Lock);
     std::vector<TFilterRegistration> result;
     for (const TFilterRegistration &f : r.Filters) {
         if (f.Merit < q.MinMerit) continue;
@@ -202,7 +202,7 @@ std::vector<TFilterRegistration> com::MatchingFilters(const TFilterQuery &q) {
         // Categories marked do-not-use (compressors, capture sources) are searched only when
         // the floor admits do-not-use filters; ordinary categories always are.
         const DWORD categoryFloor = std::min<DWORD>(q.MinMerit, MERIT_DO_NOT_USE + 1);
-        const bool listed = std::any_of(categories.begin(), categories.end(), [&](const GUID &id) {
+        const bool listed = std::any_of(categories.begin(), categories.end(), [&](const GUID &id) REQUIRES(r.Lock) {
             const TCategory *c = r.FindCategory(id);
             return c && c->Merit >= categoryFloor;
         });

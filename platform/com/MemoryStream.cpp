@@ -15,7 +15,7 @@ TMemoryStream::TMemoryStream(std::shared_ptr<TStreamData> data, QString name, bo
 HRESULT TMemoryStream::Read(void *buffer, ULONG count, ULONG *read) {
     if (read) *read = 0;
     if (!buffer && count > 0) return STG_E_INVALIDPOINTER;
-    std::lock_guard lock(FData->Lock);
+    TLockGuard lock(FData->Lock);
     const ULONGLONG size = static_cast<ULONGLONG>(FData->Bytes.size());
     const ULONGLONG available = FPosition < size ? size - FPosition : 0;
     const ULONG n = static_cast<ULONG>(std::min<ULONGLONG>(count, available));
@@ -31,7 +31,7 @@ HRESULT TMemoryStream::Write(const void *buffer, ULONG count, ULONG *written) {
     if (!buffer && count > 0) return STG_E_INVALIDPOINTER;
     if (count == 0) return S_OK;
     {
-        std::lock_guard lock(FData->Lock);
+        TLockGuard lock(FData->Lock);
         const ULONGLONG end = FPosition + count;
         if (end > static_cast<ULONGLONG>(std::numeric_limits<qsizetype>::max() / 2)) return STG_E_MEDIUMFULL;
         if (end > static_cast<ULONGLONG>(FData->Bytes.size()))
@@ -50,7 +50,7 @@ HRESULT TMemoryStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER *ne
     case STREAM_SEEK_SET: base = 0; break;
     case STREAM_SEEK_CUR: base = static_cast<LONGLONG>(FPosition); break;
     case STREAM_SEEK_END: {
-        std::lock_guard lock(FData->Lock);
+        TLockGuard lock(FData->Lock);
         base = FData->Bytes.size();
         break;
     }
@@ -70,7 +70,7 @@ HRESULT TMemoryStream::Stat(STATSTG *stat, DWORD statFlag) {
     *stat = STATSTG{};
     stat->type = STGTY_STREAM;
     {
-        std::lock_guard lock(FData->Lock);
+        TLockGuard lock(FData->Lock);
         stat->cbSize.QuadPart = static_cast<ULONGLONG>(FData->Bytes.size());
     }
     stat->grfMode = (FWritable ? STGM_READWRITE : STGM_READ) | STGM_SHARE_EXCLUSIVE;
@@ -85,7 +85,7 @@ HRESULT TMemoryStream::Stat(STATSTG *stat, DWORD statFlag) {
 }
 
 QByteArray TMemoryStream::Snapshot() {
-    std::lock_guard lock(FData->Lock);
+    TLockGuard lock(FData->Lock);
     return FData->Bytes;
 }
 
@@ -93,7 +93,10 @@ QByteArray TMemoryStream::Snapshot() {
 
 ComPtr<IStream> com::CreateMemoryStream(const QByteArray &initial) {
     auto data = std::make_shared<com_detail::TStreamData>();
-    data->Bytes = initial;
+    {
+        TLockGuard lock(data->Lock); // not shared yet; the lock only satisfies the check
+        data->Bytes = initial;
+    }
     return MakeComObject<com_detail::TMemoryStream>(std::move(data), QString(), true, nullptr, nullptr);
 }
 

@@ -3,20 +3,20 @@
 // storage on change so the compound file is rewritten.
 #pragma once
 
+#include "base/Mutex.h"
 #include "com/Stream.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace com_detail {
 
 // Shared by a storage's directory and every stream object opened on the entry.
 struct TStreamData {
-    std::mutex Lock;
-    QByteArray Bytes;
+    TMutex Lock;
+    QByteArray Bytes GUARDED_BY(Lock);
 };
 
 class TMemoryStream final : public TComObject<IStream> {

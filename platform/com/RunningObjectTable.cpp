@@ -1,6 +1,6 @@
+#include "base/Mutex.h"
 #include "com/RunningObjectTable.h"
 
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -20,7 +20,7 @@ public:
             return E_INVALIDARG;
         const QString text = com::MonikerDisplayName(name);
         if (text.isEmpty()) return E_INVALIDARG;
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         const bool duplicate = FindLocked(text) != nullptr;
         if (++FLastCookie == 0) ++FLastCookie; // 0 means "not registered" to callers
         FEntries.push_back({FLastCookie, text, ComPtr<IUnknown>(object)});
@@ -31,7 +31,7 @@ public:
     HRESULT Revoke(DWORD registration) override {
         ComPtr<IUnknown> released; // released after unlocking: its destructor may call back
         {
-            std::lock_guard lock(FLock);
+            TLockGuard lock(FLock);
             for (auto it = FEntries.begin(); it != FEntries.end(); ++it)
                 if (it->Cookie == registration) {
                     released = std::move(it->Object);
@@ -47,7 +47,7 @@ public:
         *object = nullptr;
         if (!name) return E_INVALIDARG;
         const QString text = com::MonikerDisplayName(name);
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         const TRegistration *found = FindLocked(text);
         if (!found) return MK_E_UNAVAILABLE;
         found->Object.CopyTo(object);
@@ -55,22 +55,22 @@ public:
     }
 
     QStringList Names() {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         QStringList names;
         for (const TRegistration &r : FEntries) names << r.Name;
         return names;
     }
 
 private:
-    const TRegistration *FindLocked(const QString &name) const {
+    const TRegistration *FindLocked(const QString &name) const REQUIRES(FLock) {
         for (const TRegistration &r : FEntries)
             if (r.Name.compare(name, Qt::CaseInsensitive) == 0) return &r;
         return nullptr;
     }
 
-    std::mutex FLock;
-    std::vector<TRegistration> FEntries;
-    DWORD FLastCookie = 0;
+    TMutex FLock;
+    std::vector<TRegistration> FEntries GUARDED_BY(FLock);
+    DWORD FLastCookie GUARDED_BY(FLock) = 0;
 };
 
 TRunningObjectTable &Table() {

@@ -1,9 +1,9 @@
+#include "base/Mutex.h"
 #include "com/Storage.h"
 #include "com/CompoundFile.h"
 
 #include <QFileInfo>
 #include <atomic>
-#include <mutex>
 
 namespace {
 
@@ -44,7 +44,7 @@ public:
         if (!FWritable) return STG_E_ACCESSDENIED;
         auto data = std::make_shared<TStreamData>();
         {
-            std::lock_guard lock(FLock);
+            TLockGuard lock(FLock);
             auto it = Find(text);
             if (it != FRoot.Children.end()) {
                 if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
@@ -68,7 +68,7 @@ public:
         if (Writes(mode) && !FWritable) return STG_E_ACCESSDENIED;
         std::shared_ptr<TStreamData> data;
         {
-            std::lock_guard lock(FLock);
+            TLockGuard lock(FLock);
             auto it = Find(text);
             if (it == FRoot.Children.end() || !it->Stream) return STG_E_FILENOTFOUND;
             data = it->Stream;
@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    std::vector<TStorageChild>::iterator Find(const QString &name) {
+    std::vector<TStorageChild>::iterator Find(const QString &name) REQUIRES(FLock) {
         for (auto it = FRoot.Children.begin(); it != FRoot.Children.end(); ++it)
             if (it->Name.compare(name, Qt::CaseInsensitive) == 0) return it;
         return FRoot.Children.end();
@@ -96,15 +96,15 @@ private:
     }
 
     HRESULT Flush() {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         const HRESULT hr = WriteCompoundFile(FPath, FRoot);
         if (SUCCEEDED(hr)) FDirty = false;
         return hr;
     }
 
     const QString FPath;
-    std::mutex FLock;
-    TStorageNode FRoot;
+    TMutex FLock;
+    TStorageNode FRoot GUARDED_BY(FLock);
     const bool FWritable;
     const bool FTransacted;
     std::atomic<bool> FDirty;

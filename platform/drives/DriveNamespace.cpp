@@ -3,6 +3,7 @@
 #include "DiscImages.h"
 #include "LinuxDrives.h"
 
+#include "base/Mutex.h"
 #include "vcl/SysUtils.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <algorithm>
-#include <mutex>
 
 namespace drives {
 
@@ -21,11 +21,11 @@ constexpr char16_t kRootLetter = u'C';
 constexpr char16_t kFirstFreeLetter = u'D';
 
 struct TTable {
-    std::mutex Lock;
-    bool Built = false;
-    std::vector<TDriveEntry> Registered; // through RegisterVirtualDrive
-    std::vector<TDriveEntry> FromFile;   // from the settings file
-    std::vector<TDriveEntry> Physical;   // devices given letters by the scan
+    TMutex Lock;
+    bool Built GUARDED_BY(Lock) = false;
+    std::vector<TDriveEntry> Registered GUARDED_BY(Lock); // through RegisterVirtualDrive
+    std::vector<TDriveEntry> FromFile GUARDED_BY(Lock);   // from the settings file
+    std::vector<TDriveEntry> Physical GUARDED_BY(Lock);   // devices given letters by the scan
 };
 
 TTable &Table()
@@ -46,7 +46,7 @@ bool IsLetter(QChar upper) { return upper.unicode() >= u'A' && upper.unicode() <
 
 TDriveEntry RootEntry() { return {QChar(kRootLetter), TDriveKind::dkFixed, TDriveSource::dsRoot, QStringLiteral("/"), false}; }
 
-const TDriveEntry *Find(const TTable &t, QChar upper)
+const TDriveEntry *Find(const TTable &t, QChar upper) REQUIRES(t.Lock)
 {
     static const TDriveEntry root = RootEntry();
     if (upper == root.Letter)
@@ -58,7 +58,7 @@ const TDriveEntry *Find(const TTable &t, QChar upper)
     return nullptr;
 }
 
-QChar FreeLetter(const TTable &t)
+QChar FreeLetter(const TTable &t) REQUIRES(t.Lock)
 {
     for (char16_t c = kFirstFreeLetter; c <= u'Z'; ++c)
         if (!Find(t, QChar(c)))
@@ -93,7 +93,7 @@ TDriveSource Classify(const QString &path, TDriveKind kind)
     return TDriveSource::dsIsoImage;
 }
 
-TDriveEntry MakeVirtual(const TTable &t, const QString &rawPath, QChar letter, TDriveKind kind)
+TDriveEntry MakeVirtual(const TTable &t, const QString &rawPath, QChar letter, TDriveKind kind) REQUIRES(t.Lock)
 {
     const QChar upper = Upper(letter);
     if (!letter.isNull() && !IsLetter(upper))
@@ -127,7 +127,7 @@ QString ExpandPath(const QString &value, const QString &fileFolder)
     return QDir(fileFolder).absoluteFilePath(value);
 }
 
-void ReadSettingsFile(TTable &t)
+void ReadSettingsFile(TTable &t) REQUIRES(t.Lock)
 {
     t.FromFile.clear();
     const QString fileName = VirtualDrivesFile();
@@ -171,7 +171,7 @@ void ReadSettingsFile(TTable &t)
     }
 }
 
-void ScanDevices(TTable &t)
+void ScanDevices(TTable &t) REQUIRES(t.Lock)
 {
     t.Physical.clear();
     for (const QString &device : detail::OpticalDevices()) {
@@ -184,20 +184,18 @@ void ScanDevices(TTable &t)
     }
 }
 
-void Rebuild(TTable &t)
+void Rebuild(TTable &t) REQUIRES(t.Lock)
 {
     ReadSettingsFile(t);
     ScanDevices(t);
     t.Built = true;
 }
 
-TTable &BuiltTable(std::unique_lock<std::mutex> &guard)
+// The table, read from the settings file and the devices on first use.
+void BuildOnce(TTable &t) REQUIRES(t.Lock)
 {
-    TTable &t = Table();
-    guard = std::unique_lock<std::mutex>(t.Lock);
     if (!t.Built)
         Rebuild(t);
-    return t;
 }
 
 bool Holds(const QString &folder, const QString &path)
@@ -209,8 +207,9 @@ bool Holds(const QString &folder, const QString &path)
 
 QString LogicalDriveLetters()
 {
-    std::unique_lock<std::mutex> guard;
-    const TTable &t = BuiltTable(guard);
+    TTable &t = Table();
+    TLockGuard guard(t.Lock);
+    BuildOnce(t);
     QString letters;
     for (char16_t c = u'A'; c <= u'Z'; ++c)
         if (Find(t, QChar(c)))
@@ -220,8 +219,9 @@ QString LogicalDriveLetters()
 
 std::optional<TDriveEntry> FindDrive(QChar letter)
 {
-    std::unique_lock<std::mutex> guard;
-    const TTable &t = BuiltTable(guard);
+    TTable &t = Table();
+    TLockGuard guard(t.Lock);
+    BuildOnce(t);
     const TDriveEntry *e = Find(t, Upper(letter));
     if (!e)
         return std::nullopt;
@@ -236,16 +236,18 @@ TDriveKind DriveKind(QChar letter)
 
 QChar RegisterVirtualDrive(const QString &path, QChar letter, TDriveKind kind)
 {
-    std::unique_lock<std::mutex> guard;
-    TTable &t = BuiltTable(guard);
+    TTable &t = Table();
+    TLockGuard guard(t.Lock);
+    BuildOnce(t);
     t.Registered.push_back(MakeVirtual(t, path, letter, kind));
     return t.Registered.back().Letter;
 }
 
 bool UnregisterVirtualDrive(QChar letter)
 {
-    std::unique_lock<std::mutex> guard;
-    TTable &t = BuiltTable(guard);
+    TTable &t = Table();
+    TLockGuard guard(t.Lock);
+    BuildOnce(t);
     const QChar upper = Upper(letter);
     for (auto *list : {&t.Registered, &t.FromFile}) {
         const auto it = std::find_if(list->begin(), list->end(), [&](const TDriveEntry &e) { return e.Letter == upper; });
@@ -266,7 +268,7 @@ QString VirtualDrivesFile()
 void RefreshDrives()
 {
     TTable &t = Table();
-    std::lock_guard<std::mutex> guard(t.Lock);
+    TLockGuard guard(t.Lock);
     Rebuild(t);
 }
 
@@ -280,8 +282,9 @@ QChar DriveLetterOfPath(const QString &path)
     const QFileInfo info(path);
     const QString host = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(path);
 
-    std::unique_lock<std::mutex> guard;
-    const TTable &t = BuiltTable(guard);
+    TTable &t = Table();
+    TLockGuard guard(t.Lock);
+    BuildOnce(t);
     QChar best(kRootLetter);
     qsizetype bestLength = 1;
     auto consider = [&](QChar letter, const QString &folder) {

@@ -8,7 +8,7 @@ TFFDShowDecoder::TFFDShowDecoder() : TOutsideDecoder(CLSID_ffdshowVideo) {}
 
 HRESULT TFFDShowDecoder::getParam(UINT id, INT *value) {
     if (!value) return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto found = FParams.find(id);
     if (found == FParams.end()) return E_INVALIDARG;
     *value = found->second;
@@ -17,7 +17,7 @@ HRESULT TFFDShowDecoder::getParam(UINT id, INT *value) {
 
 HRESULT TFFDShowDecoder::putParam(UINT id, INT value) {
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         FParams[id] = value;
     }
     Record(id, value, S_OK);
@@ -25,12 +25,12 @@ HRESULT TFFDShowDecoder::putParam(UINT id, INT value) {
 }
 
 void TFFDShowDecoder::Record(UINT id, INT value, HRESULT result) {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FJournal.push_back({id, value, result});
 }
 
 std::vector<TParamWrite> TFFDShowDecoder::Journal() {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FJournal;
 }
 

@@ -3,11 +3,11 @@
 // settings dialog (or a test) can see what a client asked.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/ConfigInterfaces.h"
 #include "outside/OutsideDecoder.h"
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace outside {
@@ -35,9 +35,9 @@ protected:
     // Records one write and its result.
     void Record(UINT id, INT value, HRESULT result);
 
-    std::mutex FLock;
-    std::map<UINT, INT> FParams;
-    std::vector<TParamWrite> FJournal;
+    TMutex FLock;
+    std::map<UINT, INT> FParams GUARDED_BY(FLock);
+    std::vector<TParamWrite> FJournal GUARDED_BY(FLock);
 };
 
 } // namespace outside

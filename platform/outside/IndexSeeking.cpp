@@ -16,7 +16,7 @@ HRESULT TIndexSeeking::UseIndex(IMediaIndex *index) {
     LONG count = 0;
     if (index && (FAILED(index->Get_EntriesCount(&count)) || count <= 0))
         return E_INVALIDARG;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FIndex) FIndex->UnlockIndex();
     FIndex = index;
     FChecked = false;
@@ -26,19 +26,19 @@ HRESULT TIndexSeeking::UseIndex(IMediaIndex *index) {
 }
 
 HRESULT TIndexSeeking::CanUseIndex() {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FIndex ? S_OK : S_FALSE;
 }
 
 HRESULT TIndexSeeking::GetSeekMethod(LONG *method) {
     if (!method) return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *method = FMethod;
     return S_OK;
 }
 
 HRESULT TIndexSeeking::UseSeekMethod(LONG method) {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (!IsMethod(method) || (method == kSeekIndex && !FIndex)) return E_INVALIDARG;
     FMethod = method;
     return S_OK;
@@ -46,14 +46,14 @@ HRESULT TIndexSeeking::UseSeekMethod(LONG method) {
 
 HRESULT TIndexSeeking::GetDefaultMethod(LONG *method) {
     if (!method) return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *method = FDefault;
     return S_OK;
 }
 
 HRESULT TIndexSeeking::SetDefaultMethod(LONG method) {
     if (!IsMethod(method) || method == kSeekIndex) return E_INVALIDARG;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FDefault = method;
     return S_OK;
 }
@@ -61,13 +61,13 @@ HRESULT TIndexSeeking::SetDefaultMethod(LONG method) {
 ComPtr<IMediaIndex> TIndexSeeking::AgreeingIndex(std::int64_t fileSize) {
     ComPtr<IMediaIndex> index;
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         if (!FIndex || (FChecked && FCheckedSize == fileSize)) return FAgrees ? FIndex : nullptr;
         index = FIndex;
     }
     // Checked outside the lock: it reads every entry.
     const bool agrees = IndexAgrees(index.Get(), fileSize);
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FIndex.Get() != index.Get()) return nullptr; // replaced meanwhile; the next seek checks it
     FChecked = true;
     FCheckedSize = fileSize;
@@ -76,12 +76,12 @@ ComPtr<IMediaIndex> TIndexSeeking::AgreeingIndex(std::int64_t fileSize) {
 }
 
 ComPtr<IMediaIndex> TIndexSeeking::Index() {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FIndex;
 }
 
 LONG TIndexSeeking::Method() {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FMethod;
 }
 

@@ -3,12 +3,12 @@
 // builds the graph; the streaming side reads the state under the same lock.
 #pragma once
 
+#include "base/Mutex.h"
 #include "com/ComPtr.h"
 #include "dshow/ConfigInterfaces.h"
 #include "outside/IndexServer.h"
 
 #include <cstdint>
-#include <mutex>
 
 namespace outside {
 
@@ -40,12 +40,13 @@ public:
     LONG Method();
 
 private:
-    std::mutex FLock;
-    ComPtr<IMediaIndex> FIndex;
-    std::int64_t FCheckedSize = -1;
-    bool FChecked = false, FAgrees = false;
-    LONG FMethod;
-    LONG FDefault;
+    TMutex FLock;
+    ComPtr<IMediaIndex> FIndex GUARDED_BY(FLock);
+    std::int64_t FCheckedSize GUARDED_BY(FLock) = -1;
+    bool FChecked GUARDED_BY(FLock) = false;
+    bool FAgrees GUARDED_BY(FLock) = false;
+    LONG FMethod GUARDED_BY(FLock);
+    LONG FDefault GUARDED_BY(FLock);
 };
 
 } // namespace outside

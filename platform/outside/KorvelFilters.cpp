@@ -20,7 +20,7 @@ HRESULT PutText(const QString &text, BSTR *out) {
 
 HRESULT TCacheSizes::Get(DWORD *video, DWORD *audio) {
     if (!video || !audio) return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *video = FVideo;
     *audio = FAudio;
     return S_OK;
@@ -30,14 +30,14 @@ HRESULT TCacheSizes::Set(const DWORD *video, const DWORD *audio) {
     if (!video || !audio) return E_POINTER;
     // A queue needs room for at least one sample.
     if (*video < 1 || *video > kMaxCacheSize || *audio < 1 || *audio > kMaxCacheSize) return E_INVALIDARG;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FVideo = *video;
     FAudio = *audio;
     return S_OK;
 }
 
 std::size_t TCacheSizes::Capacity(bool video) {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return video ? FVideo : FAudio;
 }
 
@@ -45,38 +45,38 @@ TKorvelMpegSplitter::TKorvelMpegSplitter() : TSplitter(CLSID_mp2Split) {}
 
 HRESULT TKorvelMpegSplitter::SetIndexName(LPCOLESTR name) {
     if (!name) return E_POINTER;
-    std::lock_guard lock(FIndexLock);
+    TLockGuard lock(FIndexLock);
     FIndexName = QString::fromUtf16(name);
     return S_OK;
 }
 
 HRESULT TKorvelMpegSplitter::GetIndexName(BSTR *name) {
-    std::lock_guard lock(FIndexLock);
+    TLockGuard lock(FIndexLock);
     return PutText(FIndexName, name);
 }
 
 HRESULT TKorvelMpegSplitter::SetIndexExt(LPCOLESTR extension) {
     if (!extension) return E_POINTER;
-    std::lock_guard lock(FIndexLock);
+    TLockGuard lock(FIndexLock);
     FIndexExt = QString::fromUtf16(extension);
     return S_OK;
 }
 
 HRESULT TKorvelMpegSplitter::GetIndexExt(BSTR *extension) {
-    std::lock_guard lock(FIndexLock);
+    TLockGuard lock(FIndexLock);
     return PutText(FIndexExt, extension);
 }
 
 HRESULT TKorvelMpegSplitter::GetIndexMode(LONG *mode) {
     if (!mode) return E_POINTER;
-    std::lock_guard lock(FIndexLock);
+    TLockGuard lock(FIndexLock);
     *mode = FIndexMode;
     return S_OK;
 }
 
 HRESULT TKorvelMpegSplitter::SetIndexMode(LONG mode) {
     if (mode < kIndexOnConnect || mode > kBuiltIn) return E_INVALIDARG;
-    std::lock_guard lock(FIndexLock);
+    TLockGuard lock(FIndexLock);
     FIndexMode = mode;
     return S_OK;
 }

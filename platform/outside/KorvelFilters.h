@@ -3,11 +3,11 @@
 // splitter how it indexes the file it reads.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/ConfigInterfaces.h"
 #include "filters/Splitter.h"
 
 #include <QString>
-#include <mutex>
 
 namespace outside {
 
@@ -26,9 +26,9 @@ public:
     std::size_t Capacity(bool video);
 
 private:
-    std::mutex FLock;
-    DWORD FVideo = kDefaultCacheSize;
-    DWORD FAudio = kDefaultCacheSize;
+    TMutex FLock;
+    DWORD FVideo GUARDED_BY(FLock) = kDefaultCacheSize;
+    DWORD FAudio GUARDED_BY(FLock) = kDefaultCacheSize;
 };
 
 class TKorvelMpegSplitter : public TSplitter, public IMpegSplitter {
@@ -54,10 +54,10 @@ protected:
     // keeps; bit rate; or no seeking at all.
     void PositionReader(ff::Demuxer &demuxer, int64_t time) override;
 
-    std::mutex FIndexLock;
-    QString FIndexName;
-    QString FIndexExt = QStringLiteral(".idx");
-    LONG FIndexMode = kBuiltIn;
+    TMutex FIndexLock;
+    QString FIndexName GUARDED_BY(FIndexLock);
+    QString FIndexExt GUARDED_BY(FIndexLock) = QStringLiteral(".idx");
+    LONG FIndexMode GUARDED_BY(FIndexLock) = kBuiltIn;
     TCacheSizes FCache;
 };
 

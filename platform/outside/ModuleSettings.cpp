@@ -3,18 +3,18 @@
 namespace outside {
 
 void TModuleSettings::DefineSwitch(const GUID &parameter, bool initial) {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FParameters[parameter] = TParameter{VT_BOOL, initial ? 1u : 0u, [](ULONG, ULONG) { return S_OK; }};
 }
 
 void TModuleSettings::DefineNumber(const GUID &parameter, ULONG initial, TCheck check) {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FParameters[parameter] = TParameter{VT_UI4, initial, std::move(check)};
 }
 
 HRESULT TModuleSettings::GetValue(const GUID *parameter, VARIANT *value) {
     if (!parameter || !value) return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto found = FParameters.find(*parameter);
     if (found == FParameters.end()) return E_INVALIDARG;
     const TParameter &known = found->second;
@@ -30,7 +30,7 @@ HRESULT TModuleSettings::GetValue(const GUID *parameter, VARIANT *value) {
 
 HRESULT TModuleSettings::SetValue(const GUID *parameter, const VARIANT *value) {
     if (!parameter || !value) return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto found = FParameters.find(*parameter);
     if (found == FParameters.end()) return E_INVALIDARG;
     TParameter &known = found->second;
@@ -49,13 +49,13 @@ HRESULT TModuleSettings::SetValue(const GUID *parameter, const VARIANT *value) {
 }
 
 ULONG TModuleSettings::Value(const GUID &parameter) {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto found = FParameters.find(parameter);
     return found == FParameters.end() ? 0 : found->second.Applied;
 }
 
 std::vector<TModuleAccess> TModuleSettings::Journal() {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FJournal;
 }
 

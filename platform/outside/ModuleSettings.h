@@ -4,12 +4,12 @@
 // dialog (or a test) can see what a client asked and in which order.
 #pragma once
 
+#include "base/Mutex.h"
 #include "com/Guid.h"
 #include "com/Variant.h"
 
 #include <functional>
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace outside {
@@ -42,9 +42,9 @@ private:
         TCheck Check;
     };
 
-    std::mutex FLock;
-    std::map<GUID, TParameter> FParameters;
-    std::vector<TModuleAccess> FJournal;
+    TMutex FLock;
+    std::map<GUID, TParameter> FParameters GUARDED_BY(FLock);
+    std::vector<TModuleAccess> FJournal GUARDED_BY(FLock);
 };
 
 } // namespace outside

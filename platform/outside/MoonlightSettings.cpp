@@ -3,13 +3,13 @@
 namespace outside {
 
 void TMoonlightSettings::Define(const GUID &parameter, ULONG initial, TCheck check, bool word) {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FParameters[parameter] = TParameter{initial, std::move(check), word};
 }
 
 HRESULT TMoonlightSettings::GetValue(const GUID *parameter, VARIANT *value) {
     if (!parameter || !value) return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto found = FParameters.find(*parameter);
     if (found == FParameters.end()) return E_INVALIDARG;
     VariantInit(value);
@@ -20,7 +20,7 @@ HRESULT TMoonlightSettings::GetValue(const GUID *parameter, VARIANT *value) {
 
 HRESULT TMoonlightSettings::SetValue(const GUID *parameter, const VARIANT *value) {
     if (!parameter || !value) return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto found = FParameters.find(*parameter);
     if (found == FParameters.end()) return E_INVALIDARG;
     if (found->second.Word) {
@@ -33,7 +33,7 @@ HRESULT TMoonlightSettings::SetValue(const GUID *parameter, const VARIANT *value
 }
 
 HRESULT TMoonlightSettings::ValidateAndApply(VARIANT *reason) {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     std::map<GUID, ULONG> pending;
     pending.swap(FPending);
     for (const auto &[parameter, value] : pending) {
@@ -53,7 +53,7 @@ HRESULT TMoonlightSettings::ValidateAndApply(VARIANT *reason) {
 }
 
 ULONG TMoonlightSettings::Value(const GUID &parameter) {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const auto found = FParameters.find(parameter);
     return found == FParameters.end() ? 0 : found->second.Applied;
 }

@@ -5,13 +5,13 @@
 // side reads applied values through Value().
 #pragma once
 
+#include "base/Mutex.h"
 #include "com/Guid.h"
 #include "com/Variant.h"
 
 #include <QString>
 #include <functional>
 #include <map>
-#include <mutex>
 
 namespace outside {
 
@@ -37,9 +37,9 @@ private:
         bool Word = false;
     };
 
-    std::mutex FLock;
-    std::map<GUID, TParameter> FParameters;
-    std::map<GUID, ULONG> FPending;
+    TMutex FLock;
+    std::map<GUID, TParameter> FParameters GUARDED_BY(FLock);
+    std::map<GUID, ULONG> FPending GUARDED_BY(FLock);
 };
 
 } // namespace outside

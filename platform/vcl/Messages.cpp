@@ -3,8 +3,9 @@
 #include "Control.h"
 #include "MessageEvent.h"
 
+#include "base/Mutex.h"
+
 #include <QCoreApplication>
-#include <mutex>
 #include <unordered_set>
 
 namespace vcl {
@@ -12,25 +13,25 @@ namespace vcl {
 namespace {
 // Controls that can receive messages; guarded so other threads can post safely while
 // the GUI thread creates and frees controls.
-std::mutex gLiveMutex;
-std::unordered_set<const TControl *> gLive;
+TMutex gLiveMutex;
+std::unordered_set<const TControl *> gLive GUARDED_BY(gLiveMutex);
 } // namespace
 
 void RegisterMessageTarget(const TControl *control)
 {
-    std::lock_guard lock(gLiveMutex);
+    TLockGuard lock(gLiveMutex);
     gLive.insert(control);
 }
 
 void UnregisterMessageTarget(const TControl *control)
 {
-    std::lock_guard lock(gLiveMutex);
+    TLockGuard lock(gLiveMutex);
     gLive.erase(control);
 }
 
 bool PostMessage(TControl *control, unsigned msg, WPARAM wParam, LPARAM lParam)
 {
-    std::lock_guard lock(gLiveMutex);
+    TLockGuard lock(gLiveMutex);
     if (!control || !gLive.count(control) || !control->Handle())
         return false;
     QCoreApplication::postEvent(control->Handle(), new TMessageEvent({msg, wParam, lParam, 0}));

@@ -43,16 +43,16 @@ struct TSyncRequest {
     const std::function<void()> *method;
     std::exception_ptr error;
 };
-std::mutex gSyncMutex;
-std::deque<TSyncRequest *> gSyncQueue;
-std::deque<std::function<void()>> gQueued;
+TMutex gSyncMutex;
+std::deque<TSyncRequest *> gSyncQueue GUARDED_BY(gSyncMutex);
+std::deque<std::function<void()>> gQueued GUARDED_BY(gSyncMutex);
 
 void RunSyncQueue()
 {
     for (;;) {
         TSyncRequest *r = nullptr;
         {
-            std::lock_guard lock(gSyncMutex);
+            TLockGuard lock(gSyncMutex);
             if (gSyncQueue.empty())
                 return;
             r = gSyncQueue.front();
@@ -64,7 +64,7 @@ void RunSyncQueue()
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard lock(gSyncMutex);
+        TLockGuard lock(gSyncMutex);
         r->error = error;
     }
 }
@@ -74,7 +74,7 @@ void RunQueued()
     for (;;) {
         std::function<void()> f;
         {
-            std::lock_guard lock(gSyncMutex);
+            TLockGuard lock(gSyncMutex);
             if (gQueued.empty())
                 return;
             f = std::move(gQueued.front());
@@ -120,7 +120,7 @@ TThread::~TThread()
         FThread.detach(); // freed by itself on terminating
         return;
     }
-    std::unique_lock lock(FMutex);
+    TLockGuard lock(FMutex);
     const bool started = FStarted;
     lock.unlock();
     if (started) {
@@ -133,7 +133,7 @@ TThread::~TThread()
 
 void TThread::Start()
 {
-    std::lock_guard lock(FMutex);
+    TLockGuard lock(FMutex);
     FStartPending = false;
     if (FStarted)
         return;
@@ -150,7 +150,7 @@ void TThread::Run()
 {
     // Start assigns FThread under FMutex after this thread exists; a thread that frees
     // itself reads FThread in its destructor, so it waits for that assignment first.
-    { std::lock_guard lock(FMutex); }
+    { TLockGuard lock(FMutex); }
     FThreadId = static_cast<long>(gettid());
     ApplyPriority();
     QString fatal;
@@ -177,7 +177,7 @@ void TThread::Run()
             fatal = QStringLiteral("Unknown exception");
     }
     {
-        std::lock_guard lock(FMutex);
+        TLockGuard lock(FMutex);
         FFatalMessage = fatal;
         FCompleted = true;
         FDone.notify_all();
@@ -194,14 +194,14 @@ void TThread::DoTerminate()
 
 QString TThread::FatalException() const
 {
-    std::lock_guard lock(FMutex);
+    TLockGuard lock(FMutex);
     return FFatalMessage;
 }
 
 bool TThread::WaitUntil(std::chrono::steady_clock::time_point deadline, bool unbounded)
 {
     const bool gui = OnGuiThread() && QCoreApplication::instance();
-    std::unique_lock lock(FMutex);
+    TLockGuard lock(FMutex);
     while (!FCompleted) {
         const auto now = std::chrono::steady_clock::now();
         if (!unbounded && now >= deadline)
@@ -209,13 +209,13 @@ bool TThread::WaitUntil(std::chrono::steady_clock::time_point deadline, bool unb
         auto until = unbounded ? now + kSyncSlice : std::min(deadline, now + kSyncSlice);
         if (!gui) {
             if (unbounded)
-                FDone.wait(lock, [this] { return FCompleted; });
+                FDone.wait(lock, [this]() REQUIRES(FMutex) { return FCompleted; });
             else
-                FDone.wait_until(lock, deadline, [this] { return FCompleted; });
+                FDone.wait_until(lock, deadline, [this]() REQUIRES(FMutex) { return FCompleted; });
             continue;
         }
         // The worker may be waiting for us in Synchronize: serve it between slices.
-        FDone.wait_until(lock, until, [this] { return FCompleted; });
+        FDone.wait_until(lock, until, [this]() REQUIRES(FMutex) { return FCompleted; });
         if (FCompleted)
             break;
         lock.unlock();
@@ -280,12 +280,12 @@ void TThread::Synchronize(TThread *, const std::function<void()> &method)
     }
     TSyncRequest request{&method, {}};
     {
-        std::lock_guard lock(gSyncMutex);
+        TLockGuard lock(gSyncMutex);
         gSyncQueue.push_back(&request);
     }
     // Blocks until the GUI thread has served the queue, which holds this request.
     QMetaObject::invokeMethod(Dispatcher(), [] { RunSyncQueue(); }, Qt::BlockingQueuedConnection);
-    std::lock_guard lock(gSyncMutex);
+    TLockGuard lock(gSyncMutex);
     if (request.error)
         std::rethrow_exception(request.error);
 }
@@ -293,7 +293,7 @@ void TThread::Synchronize(TThread *, const std::function<void()> &method)
 void TThread::Queue(const std::function<void()> &method)
 {
     {
-        std::lock_guard lock(gSyncMutex);
+        TLockGuard lock(gSyncMutex);
         gQueued.push_back(method);
     }
     QMetaObject::invokeMethod(Dispatcher(), [] { RunQueued(); }, Qt::QueuedConnection);

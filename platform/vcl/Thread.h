@@ -15,11 +15,11 @@
 #include "Classes.h"
 #include "SysUtils.h"
 
+#include "base/Mutex.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace vcl {
@@ -74,7 +74,7 @@ protected:
 
 private:
     void Run();
-    bool WaitUntil(std::chrono::steady_clock::time_point deadline, bool unbounded);
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline, bool unbounded) EXCLUDES(FMutex);
     void ApplyPriority();
     void StartForWait();
 
@@ -87,10 +87,10 @@ private:
     std::atomic<int> FReturnValue{0};
     std::atomic<long> FThreadId{0};
     std::atomic<TThreadPriority> FPriority{tpNormal};
-    mutable std::mutex FMutex;
-    std::condition_variable FDone;
-    bool FCompleted = false;
-    QString FFatalMessage;
+    mutable TMutex FMutex;
+    TCondition FDone;
+    bool FCompleted GUARDED_BY(FMutex) = false;
+    QString FFatalMessage GUARDED_BY(FMutex);
     // Lets a posted automatic start find out that the object is gone.
     std::shared_ptr<std::atomic<bool>> FAlive;
 };

@@ -4,8 +4,9 @@
 
 #include "SysUtils.h"
 
+#include "base/Mutex.h"
+
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 namespace vcl {
@@ -15,18 +16,18 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 template <class T>
 class TThreadList {
 public:
-    std::vector<T> &LockList()
+    std::vector<T> &LockList() ACQUIRE(FLock)
     {
         FLock.lock();
         return FItems;
     }
-    void UnlockList() { FLock.unlock(); }
+    void UnlockList() RELEASE(FLock) { FLock.unlock(); }
 
     // With dupIgnore (the default) an item already in the list is not added again;
     // dupError throws Exception("List does not allow duplicates").
     void Add(const T &item)
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         if (FDuplicates != dupAccept && std::find(FItems.begin(), FItems.end(), item) != FItems.end()) {
             if (FDuplicates == dupError)
                 throw Exception(QStringLiteral("List does not allow duplicates"));
@@ -36,27 +37,27 @@ public:
     }
     void Remove(const T &item)
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         auto it = std::find(FItems.begin(), FItems.end(), item);
         if (it != FItems.end())
             FItems.erase(it);
     }
     void Clear()
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         FItems.clear();
     }
     int Count()
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         return static_cast<int>(FItems.size());
     }
     TDuplicates Duplicates() const { return FDuplicates; }
     void SetDuplicates(TDuplicates value) { FDuplicates = value; }
 
 private:
-    std::recursive_mutex FLock;
-    std::vector<T> FItems;
+    TRecursiveMutex FLock;
+    std::vector<T> FItems GUARDED_BY(FLock);
     TDuplicates FDuplicates = dupIgnore;
 };
 

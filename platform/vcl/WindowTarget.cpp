@@ -3,8 +3,9 @@
 #include "Messages.h"
 #include "WinControl.h"
 
+#include "base/Mutex.h"
+
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -20,26 +21,26 @@ public:
     void Retire();
 
 private:
-    std::mutex FLock;
-    TControl *FControl;
+    TMutex FLock;
+    TControl *FControl GUARDED_BY(FLock);
 };
 
 // Targets by control. A target outlives its control so that a graph still holding it
 // posts into nothing instead of into freed memory; retired targets are kept until exit.
-std::mutex gTargetsLock;
-std::unordered_map<const TControl *, TControlWindowTarget *> gTargets;
-std::vector<std::unique_ptr<TControlWindowTarget>> gAllTargets;
+TMutex gTargetsLock;
+std::unordered_map<const TControl *, TControlWindowTarget *> gTargets GUARDED_BY(gTargetsLock);
+std::vector<std::unique_ptr<TControlWindowTarget>> gAllTargets GUARDED_BY(gTargetsLock);
 
 void TControlWindowTarget::PostNotification(LONG message, LONG_PTR instanceData)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (FControl)
         PostMessage(FControl, static_cast<unsigned>(message), 0, instanceData);
 }
 
 QWidget *TControlWindowTarget::Widget()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     if (!FControl)
         return nullptr;
     if (auto *w = dynamic_cast<TWinControl *>(FControl))
@@ -49,7 +50,7 @@ QWidget *TControlWindowTarget::Widget()
 
 void TControlWindowTarget::Retire()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FControl = nullptr;
 }
 
@@ -59,7 +60,7 @@ IWindowTarget *WindowTarget(TControl *control)
 {
     if (!control)
         return nullptr;
-    std::lock_guard lock(gTargetsLock);
+    TLockGuard lock(gTargetsLock);
     if (auto it = gTargets.find(control); it != gTargets.end())
         return it->second;
     auto target = std::make_unique<TControlWindowTarget>(control);
@@ -71,7 +72,7 @@ IWindowTarget *WindowTarget(TControl *control)
 
 void RetireWindowTarget(const TControl *control)
 {
-    std::lock_guard lock(gTargetsLock);
+    TLockGuard lock(gTargetsLock);
     if (auto it = gTargets.find(control); it != gTargets.end()) {
         it->second->Retire();
         gTargets.erase(it);

@@ -3,12 +3,13 @@
 #include "ThumbnailCache.h"
 #include "Thumbnailer.h"
 
+#include "base/Mutex.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -57,17 +58,17 @@ public:
     }
     void FileDone(const QString &input)
     {
-        const std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         ++FDone;
         if (FShown)
             std::fprintf(stderr, "\r\033[K[%d/%d] %s", FDone, FTotal, qPrintable(QFileInfo(input).fileName()));
     }
 
 private:
-    std::mutex FLock;
+    TMutex FLock;
     const int FTotal;
     const bool FShown;
-    int FDone = 0;
+    int FDone GUARDED_BY(FLock) = 0;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "PropertyFrame.h"
 
+#include "base/Mutex.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -8,13 +10,12 @@
 #include <QVBoxLayout>
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace {
 
-std::mutex registryLock;
-std::map<GUID, TPropertyPageFactory> &Registry()
+TMutex registryLock;
+std::map<GUID, TPropertyPageFactory> &Registry() REQUIRES(registryLock)
 {
     static std::map<GUID, TPropertyPageFactory> pages;
     return pages;
@@ -37,7 +38,7 @@ HRESULT ApplyAll(const std::vector<std::unique_ptr<TPropertyPage>> &pages)
 
 void RegisterPropertyPage(REFCLSID page, TPropertyPageFactory factory)
 {
-    std::lock_guard lock(registryLock);
+    TLockGuard lock(registryLock);
     Registry()[page] = std::move(factory);
 }
 
@@ -52,7 +53,7 @@ HRESULT OleCreatePropertyFrame(OAHWND owner, UINT x, UINT y, LPCOLESTR caption, 
         return E_FAIL;
     std::vector<std::unique_ptr<TPropertyPage>> made;
     {
-        std::lock_guard lock(registryLock);
+        TLockGuard lock(registryLock);
         for (ULONG i = 0; i < pageCount; ++i)
             if (auto it = Registry().find(pages[i]); it != Registry().end())
                 made.push_back(it->second());

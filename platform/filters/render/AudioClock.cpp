@@ -28,13 +28,13 @@ REFERENCE_TIME TAudioClock::NowLocked(REFERENCE_TIME system)
 
 REFERENCE_TIME TAudioClock::Now()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return NowLocked(SystemNow());
 }
 
 void TAudioClock::Heard(REFERENCE_TIME heard)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     const REFERENCE_TIME system = SystemNow();
     const REFERENCE_TIME current = NowLocked(system);
     if (std::llabs(heard - current) > kLargestCorrection)
@@ -44,6 +44,6 @@ void TAudioClock::Heard(REFERENCE_TIME heard)
 
 void TAudioClock::Settle()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FTarget = FOffset;
 }

@@ -4,23 +4,24 @@
 // by more than a tenth. Read from any thread; corrected from the streaming thread.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/Interfaces.h"
-
-#include <mutex>
 
 class TAudioClock {
 public:
-    REFERENCE_TIME Now();
+    REFERENCE_TIME Now() EXCLUDES(FLock);
     // What is heard at this moment belongs at clock time `heard`.
-    void Heard(REFERENCE_TIME heard);
+    void Heard(REFERENCE_TIME heard) EXCLUDES(FLock);
     // Forgets the pending correction (a seek or a stop broke the continuity).
-    void Settle();
+    void Settle() EXCLUDES(FLock);
 
 private:
     static REFERENCE_TIME SystemNow();
-    REFERENCE_TIME NowLocked(REFERENCE_TIME system);
+    REFERENCE_TIME NowLocked(REFERENCE_TIME system) REQUIRES(FLock);
 
-    std::mutex FLock;
-    REFERENCE_TIME FOffset = 0, FTarget = 0;
-    REFERENCE_TIME FLastSystem = -1, FLastTime = 0;
+    TMutex FLock;
+    REFERENCE_TIME FOffset GUARDED_BY(FLock) = 0;
+    REFERENCE_TIME FTarget GUARDED_BY(FLock) = 0;
+    REFERENCE_TIME FLastSystem GUARDED_BY(FLock) = -1;
+    REFERENCE_TIME FLastTime GUARDED_BY(FLock) = 0;
 };

@@ -41,14 +41,14 @@ void TAudioPostFilter::DecideBufferSize(ALLOCATOR_PROPERTIES *props)
 
 TAudioPostFilter::TSettings TAudioPostFilter::Settings()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     return FSettings;
 }
 
 template <class T, class V>
 HRESULT TAudioPostFilter::Put(T TSettings::*field, V value)
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FSettings.*field = static_cast<T>(value);
     return S_OK;
 }
@@ -58,7 +58,7 @@ HRESULT TAudioPostFilter::Get(T TSettings::*field, V *value)
 {
     if (!value)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *value = static_cast<V>(FSettings.*field);
     return S_OK;
 }
@@ -67,7 +67,7 @@ HRESULT TAudioPostFilter::SetGain(int left, int right)
 {
     if (left < 0 || right < 0)
         return E_INVALIDARG;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FSettings.GainLeft = left;
     FSettings.GainRight = right;
     return S_OK;
@@ -77,7 +77,7 @@ HRESULT TAudioPostFilter::GetGain(int *left, int *right)
 {
     if (!left || !right)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *left = FSettings.GainLeft;
     *right = FSettings.GainRight;
     return S_OK;
@@ -87,7 +87,7 @@ HRESULT TAudioPostFilter::GetPeakLevels(DWORD *left, DWORD *right)
 {
     if (!left || !right)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *left = std::exchange(FPeakLeft, 0);
     *right = std::exchange(FPeakRight, 0);
     return S_OK;
@@ -132,14 +132,14 @@ HRESULT TAudioPostFilter::GetClipCount(LONGLONG *samples)
 {
     if (!samples)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *samples = FClipped;
     return S_OK;
 }
 
 HRESULT TAudioPostFilter::ResetClipCount()
 {
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     FClipped = 0;
     return S_OK;
 }
@@ -161,7 +161,7 @@ HRESULT TAudioPostFilter::GetSamplesProcessed(LONGLONG *samples)
 {
     if (!samples)
         return E_POINTER;
-    std::lock_guard lock(FLock);
+    TLockGuard lock(FLock);
     *samples = FProcessed;
     return S_OK;
 }
@@ -216,7 +216,7 @@ void TAudioPostFilter::Measure(const std::int16_t *pcm, std::size_t frames, int 
     }
     LONG_PTR report = -1;
     {
-        std::lock_guard lock(FLock);
+        TLockGuard lock(FLock);
         FPeakLeft = std::max(FPeakLeft, left);
         FPeakRight = std::max(FPeakRight, right);
         FReportLeft = std::max(FReportLeft, left);
@@ -261,7 +261,7 @@ HRESULT TAudioPostFilter::Receive(IMediaSample *sample)
         const REFERENCE_TIME duration = REFERENCE_TIME(frames) * 10000000 / wave->nSamplesPerSec;
         Measure(pcm, std::size_t(frames), wave->nChannels, duration, settings);
         {
-            std::lock_guard lock(FLock);
+            TLockGuard lock(FLock);
             FClipped += LONGLONG(clipped);
             FProcessed += frames;
         }

@@ -5,12 +5,12 @@
 // control interface is called from the GUI thread.
 #pragma once
 
+#include "base/Mutex.h"
 #include "dshow/AudioPreFilter.h"
 
 #include "dshow/PropertyPages.h"
 #include "dshow/TransformFilter.h"
 
-#include <mutex>
 
 class TAudioPostFilter final : public TTransformFilter, public IAudioPreFilter, public ISpecifyPropertyPages {
 public:
@@ -58,7 +58,7 @@ public:
         LONG Message = AUDIO_PRE_FILTER_LEVEL_MESSAGE;
         OAHWND Window = nullptr;
     };
-    TSettings Settings();
+    TSettings Settings() EXCLUDES(FLock);
 
 protected:
     bool QueryExtraInterface(REFIID iid, void **object) override;
@@ -69,18 +69,21 @@ protected:
 
 private:
     template <class T, class V>
-    HRESULT Put(T TSettings::*field, V value);
+    HRESULT Put(T TSettings::*field, V value) EXCLUDES(FLock);
     template <class T, class V>
-    HRESULT Get(T TSettings::*field, V *value);
+    HRESULT Get(T TSettings::*field, V *value) EXCLUDES(FLock);
     // Works the settings into `frames` frames in place; returns the clipped samples.
     std::size_t Process(std::int16_t *pcm, std::size_t frames, int channels, const TSettings &settings);
     void Measure(const std::int16_t *pcm, std::size_t frames, int channels, REFERENCE_TIME duration,
-                 const TSettings &settings);
+                 const TSettings &settings) EXCLUDES(FLock);
 
-    std::mutex FLock;
-    TSettings FSettings;
-    DWORD FPeakLeft = 0, FPeakRight = 0;         // since the last GetPeakLevels
-    DWORD FReportLeft = 0, FReportRight = 0;     // since the last report
-    REFERENCE_TIME FSinceReport = 0;
-    LONGLONG FClipped = 0, FProcessed = 0;
+    TMutex FLock;
+    TSettings FSettings GUARDED_BY(FLock);
+    DWORD FPeakLeft GUARDED_BY(FLock) = 0; // since the last GetPeakLevels
+    DWORD FPeakRight GUARDED_BY(FLock) = 0;
+    DWORD FReportLeft GUARDED_BY(FLock) = 0; // since the last report
+    DWORD FReportRight GUARDED_BY(FLock) = 0;
+    REFERENCE_TIME FSinceReport GUARDED_BY(FLock) = 0;
+    LONGLONG FClipped GUARDED_BY(FLock) = 0;
+    LONGLONG FProcessed GUARDED_BY(FLock) = 0;
 };

@@ -32,7 +32,7 @@ HRESULT TAudioRenderer::Stop()
 
 HRESULT TAudioRenderer::put_Volume(LONG volume)
 {
-    std::lock_guard lock(FSettingsLock);
+    TLockGuard lock(FSettingsLock);
     FVolume = std::clamp<LONG>(volume, -10000, 0);
     return S_OK;
 }
@@ -41,14 +41,14 @@ HRESULT TAudioRenderer::get_Volume(LONG *volume)
 {
     if (!volume)
         return E_POINTER;
-    std::lock_guard lock(FSettingsLock);
+    TLockGuard lock(FSettingsLock);
     *volume = FVolume;
     return S_OK;
 }
 
 HRESULT TAudioRenderer::put_Balance(LONG balance)
 {
-    std::lock_guard lock(FSettingsLock);
+    TLockGuard lock(FSettingsLock);
     FBalance = std::clamp<LONG>(balance, -10000, 10000);
     return S_OK;
 }
@@ -57,7 +57,7 @@ HRESULT TAudioRenderer::get_Balance(LONG *balance)
 {
     if (!balance)
         return E_POINTER;
-    std::lock_guard lock(FSettingsLock);
+    TLockGuard lock(FSettingsLock);
     *balance = FBalance;
     return S_OK;
 }
@@ -99,7 +99,7 @@ HRESULT TAudioRenderer::DoRenderSample(IMediaSample *sample)
     std::memcpy(FBuffer.data(), data, FBuffer.size() * sizeof(std::int16_t));
     LONG volume, balance;
     {
-        std::lock_guard lock(FSettingsLock);
+        TLockGuard lock(FSettingsLock);
         volume = FVolume;
         balance = FBalance;
     }

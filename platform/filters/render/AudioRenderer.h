@@ -7,6 +7,7 @@
 #include "AudioClock.h"
 #include "SoundSink.h"
 
+#include "base/Mutex.h"
 #include "dshow/Renderer.h"
 
 #include <vector>
@@ -39,8 +40,9 @@ private:
     void OpenSink(); // streaming thread, for the connected type
 
     TAudioClock FClock;
-    std::mutex FSettingsLock;
-    LONG FVolume = 0, FBalance = 0;
+    TMutex FSettingsLock;
+    LONG FVolume GUARDED_BY(FSettingsLock) = 0;
+    LONG FBalance GUARDED_BY(FSettingsLock) = 0;
     // Streaming thread.
     std::unique_ptr<TSoundSink> FSink;
     TMediaType FSinkType;

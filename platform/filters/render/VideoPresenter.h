@@ -10,13 +10,14 @@
 #include "ProcAmp.h"
 #include "VideoGeometry.h"
 
+#include "base/Mutex.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class TVideoWidget;
 
@@ -49,7 +50,11 @@ public:
 
     // Access under the lock, from any thread.
     template <class F>
-    auto With(F f) { std::lock_guard lock(FLock); return f(FState); }
+    auto With(F f) EXCLUDES(FLock)
+    {
+        TLockGuard lock(FLock);
+        return f(FState);
+    }
 
     struct TState {
         TWindowSettings Window;
@@ -81,8 +86,8 @@ public:
 private:
     void PresentPending(); // GUI thread
 
-    std::mutex FLock;
-    TState FState;
+    TMutex FLock;
+    TState FState GUARDED_BY(FLock);
     QString FTitle;
     QPointer<TVideoWidget> FWidget; // GUI thread only
 };
