@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
-#include <cstdlib>
 
 using namespace vcl;
 
@@ -59,7 +58,7 @@ private:
             if (FQuitWhenDone) {
                 std::printf("%d of %lld thumbnails\n", Pictures, static_cast<long long>(FFiles.size()));
                 std::fflush(stdout);
-                Application->Terminate();
+                Application->Terminate(Pictures == FFiles.size() ? 0 : 1);
             }
             return;
         }
@@ -69,17 +68,13 @@ private:
         FPuller->ExtractKeyFrames();
     }
 
-public:
-    // Pictures shown so far; kept past the form, which the application frees.
-    static inline int Pictures = 0;
-
-private:
     QStringList FFiles;
     bool FQuitWhenDone = false;
     TVxRecThumbPanel *FGrid = nullptr;
     TVxFolderKeyframePuller *FPuller = nullptr;
     int FRunStart = 0;
     int FLastDone = -1;
+    int Pictures = 0; // shown so far
 };
 
 int main(int argc, char **argv)
@@ -104,8 +99,5 @@ int main(int argc, char **argv)
     Application->CreateForm(form);
     form->ShowFiles(files, quitWhenDone);
     Application->Run(); // frees the form when it returns
-    // Ends here, before static destructors: the application object is a static one and
-    // would otherwise outlive parts of Qt it needs when it goes.
-    std::fflush(stdout);
-    std::_Exit(TGridForm::Pictures == files.size() ? 0 : 1);
+    return Application->Finalize();
 }
