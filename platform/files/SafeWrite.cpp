@@ -1,7 +1,6 @@
 #include "files/SafeWrite.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -39,7 +38,7 @@ bool CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
 bool WriteInPlace(const QByteArray &path, QByteArrayView bytes, QString &error) {
     // O_NONBLOCK makes opening a pipe without a reader fail (ENXIO) instead of waiting.
-    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         error = SystemError(errno);
         return false;
@@ -71,7 +70,8 @@ bool WriteBeside(const QByteArray &target, const struct stat *old, QByteArrayVie
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = TemporaryName(target);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Made anew, never opened through a link someone left at the name.
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -99,12 +99,11 @@ bool WriteBeside(const QByteArray &target, const struct stat *old, QByteArrayVie
 } // namespace
 
 bool ReplaceFile(const QString &path, QByteArrayView bytes, QString &error) {
-    // A link is followed, so the file it names is replaced and the link stays.
-    const QFileInfo info(path);
-    const QString resolved = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
-    const QByteArray target = QFile::encodeName(resolved);
+    const QByteArray target = QFile::encodeName(path);
     struct stat old {};
-    if (::stat(target.constData(), &old) == 0) {
+    if (::lstat(target.constData(), &old) == 0) {
+        // A link is replaced by the new file; what it named is never written.
+        if (S_ISLNK(old.st_mode)) return WriteBeside(target, nullptr, bytes, error);
         if (S_ISDIR(old.st_mode)) {
             error = SystemError(EISDIR);
             return false;

@@ -3,6 +3,10 @@
 // close are checked, and only then does the temporary file take the target's name. A full
 // disk, a file-size limit or a vanished folder therefore leave the old file as it was.
 //
+// The temporary file is created exclusively and never through a link (O_EXCL, O_NOFOLLOW).
+// A symbolic link at the target is replaced by the new file, never written through, so a
+// link left where a kept file goes cannot send its bytes elsewhere.
+//
 // A target that exists and is not a regular file (a character device such as /dev/null or
 // /dev/full, a named pipe) is written in place instead, since renaming over it would
 // replace the device node itself; its writes and close are checked the same way, and a

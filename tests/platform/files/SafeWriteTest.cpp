@@ -77,23 +77,34 @@ TEST(SafeWrite, DevicesAreWrittenInPlaceAndStayDevices) {
     EXPECT_EQ(error, "No such device or address");
 }
 
-TEST(SafeWrite, ReplacementKeepsPermissionsAndFollowsLinks) {
+TEST(SafeWrite, ReplacementKeepsPermissionsAndReplacesLinks) {
     QTemporaryDir dir;
     const QString real = dir.filePath("real");
     Put(real, kOld);
     ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
-    ASSERT_TRUE(QFile::link(real, dir.filePath("link")));
     QString error;
-    ASSERT_TRUE(files::ReplaceFile(dir.filePath("link"), kNew, error)) << qPrintable(error);
-    EXPECT_EQ(Contents(real), kNew);
-    EXPECT_TRUE(QFileInfo(dir.filePath("link")).isSymLink());
+    ASSERT_TRUE(files::ReplaceFile(real, kNew, error)) << qPrintable(error);
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 
+    // A link where the file goes, to a file or to nowhere, becomes the file; its target
+    // keeps what it held, or stays missing.
+    ASSERT_TRUE(QFile::link(real, dir.filePath("link")));
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling")));
+    for (const char *name : {"link", "dangling"}) {
+        ASSERT_TRUE(files::ReplaceFile(dir.filePath(name), kOld, error)) << name << qPrintable(error);
+        EXPECT_FALSE(QFileInfo(dir.filePath(name)).isSymLink()) << name;
+        EXPECT_EQ(Contents(dir.filePath(name)), kOld) << name;
+    }
+    EXPECT_EQ(Contents(real), kNew);
+    EXPECT_FALSE(QFile::exists(dir.filePath("nowhere")));
+    for (const char *name : {"link", "dangling"})
+        QFile::remove(dir.filePath(name));
+
     ASSERT_TRUE(files::ReplaceFile(dir.filePath("new"), "x", error)) << qPrintable(error);
     EXPECT_EQ(Contents(dir.filePath("new")), "x");
-    EXPECT_EQ(Entries(dir), (QStringList{"link", "new", "real"}));
+    EXPECT_EQ(Entries(dir), (QStringList{"new", "real"}));
 }
 
 } // namespace
