@@ -138,7 +138,11 @@ void TForm2::FormCreate(TObject *)
     miAutoPlay->SetChecked(FAutoPlay);
     PlayerTimeline->SetPlayerLib(DvdPlayer);
     PlayerControls->SetPlayerLib(DvdPlayer);
-    if (IniFile->IntegerValue(kStartUp, kAudioFilterIndex) == 0 || IniFile->IntegerValue(kStartUp, kVideoFilterIndex) == 0)
+    // A settings file refused unread (a pipe, one over 16 MiB) is left alone: the program
+    // runs on defaults and says why.
+    if (!IniFile->Open() && !IniFile->LastError().isEmpty())
+        ShowMessage(IniFile->LastError());
+    else if (IniFile->IntegerValue(kStartUp, kAudioFilterIndex) == 0 || IniFile->IntegerValue(kStartUp, kVideoFilterIndex) == 0)
         ShowMessage(QStringLiteral("Set your filters identities in ") + QStringLiteral("\n\r") +
                     QStringLiteral("Settings|Video/Audio Filters"));
 }

@@ -1,5 +1,6 @@
 #include "VxWebPanels.h"
 
+#include "files/ReadableFile.h"
 #include "files/SafeWrite.h"
 #include "vcl/Bitmap.h"
 #include "vcl/Canvas.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QUrl>
 #include <QtEndian>
+#include <cerrno>
 #include <exception>
 
 using namespace vcl;
@@ -291,13 +293,17 @@ void TVxWebPanel::CaptureSite(TControl *Item, int Index, const QString &Address)
 
 bool TVxWebPanel::LoadFromFile()
 {
-    QFile file(SitesFile());
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return file.exists();
+    QByteArray bytes;
+    QString error;
+    if (!files::ReadWholeFile(SitesFile(), files::kKeptFileLimit, bytes, error)) {
+        if (errno == ENOENT)
+            return false;
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(SitesFile(), error));
+    }
     for (int n = 0; n < FCount && n < static_cast<int>(FItemList.size()); ++n) {
-        const QByteArray record = file.read(kRecordSize);
-        if (record.size() != kRecordSize)
+        if ((n + 1) * kRecordSize > bytes.size())
             break;
+        const QByteArray record = bytes.sliced(n * kRecordSize, kRecordSize);
         TSite *site = FItemList[static_cast<size_t>(n)];
         site->SiteName = FieldText(record.constData());
         if (site->Caption)

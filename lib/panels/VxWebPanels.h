@@ -83,7 +83,9 @@ public:
     TVxWebDialog *WebDialog() const { return FWebDialog; }
 
     void SetCount(int ItemCount) override;
-    // Reads the sites file into the items; false when there is no sites file.
+    // Reads the sites file into the items; false when there is no sites file. A sites file
+    // that is not a regular file or is larger than 16 MiB is refused unread, with an
+    // Exception naming the file and the reason.
     bool LoadFromFile();
     // Writes every item to the sites file; false, with the old file kept, on any error.
     bool WriteToFile();

@@ -1,17 +1,21 @@
 // Bookmarks of the DVD player: the navigator's state in the "BookMark" stream of a
-// compound file. A new bookmark is written beside the old one and renamed over it, so a
-// failed write keeps the old bookmark; a restored one must be a navigator state of the
-// disc that is playing.
+// compound file. A new bookmark is made in a private temporary folder and put in place
+// through files::ReplaceFile, so a failed write keeps the old bookmark and a link left
+// where the bookmark goes is replaced, never written through. A bookmark file is read only
+// when it is a regular file of at most 16 MiB; a restored one must be a navigator state of
+// the disc that is playing.
 #include "VxDvdPlayerLib.h"
 
 #include "com/Persist.h"
 #include "com/Storage.h"
+#include "files/ReadableFile.h"
+#include "files/SafeWrite.h"
 #include "vcl/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
 
 namespace {
 
@@ -47,22 +51,28 @@ void TVxDvdPlayer::SaveBookmark(const QString &BookMarkFile)
     if (!info || FAILED(info->GetState(&state)) || !state) return;
     ComPtr<IPersistStream> persist;
     if (FAILED(state.As(&persist))) return;
-    const QString target = BookmarkPath(BookMarkFile);
-    const QString partial = target + QStringLiteral(".new");
-    if (!WriteState(partial, persist.Get())) {
-        QFile::remove(partial);
+    // The compound-file writer follows links, so it writes only where nobody else can.
+    const QTemporaryDir scratch;
+    const QString made = scratch.filePath(QStringLiteral("bookmark.bmk"));
+    QByteArray bytes;
+    QString error;
+    if (!scratch.isValid() || !WriteState(made, persist.Get()) ||
+        !files::ReadWholeFile(made, files::kKeptFileLimit, bytes, error))
         return;
-    }
-    // rename(2) replaces the old bookmark in one step.
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
-        QFile::remove(partial);
+    files::ReplaceFile(BookmarkPath(BookMarkFile), bytes, error);
 }
 
 bool TVxDvdPlayer::RestoreBookmark(const QString &BookMarkFile)
 {
     const ComPtr<IDvdControl2> control = Control();
     if (!control) return false;
-    const std::u16string name = BookmarkPath(BookMarkFile).toStdU16String();
+    const QString path = BookmarkPath(BookMarkFile);
+    QString refusal;
+    if (!files::CheckWholeFile(path, files::kKeptFileLimit, refusal)) {
+        if (errno == ENOENT) return false;
+        throw vcl::Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, refusal));
+    }
+    const std::u16string name = path.toStdU16String();
     ComPtr<IStorage> storage;
     ComPtr<IStream> stream;
     if (FAILED(StgOpenStorage(name.c_str(), nullptr, kOpenForReading, nullptr, 0, &storage)) ||

@@ -117,6 +117,8 @@ public:
     bool TimelineValid();
     // An empty name means "bookmark.bmk" beside the program.
     void SaveBookmark(const QString &BookMarkFile);
+    // False for a missing or damaged bookmark or one of another disc; raises
+    // vcl::Exception for a file refused unread (not a regular file, over 16 MiB).
     bool RestoreBookmark(const QString &BookMarkFile);
 
     TRatioModes DvdAspectRatio() const { return FAspectMode; }

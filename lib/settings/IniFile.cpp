@@ -1,10 +1,12 @@
 #include "settings/IniFile.h"
 
+#include "files/ReadableFile.h"
+#include "files/SafeWrite.h"
 #include "vcl/SysUtils.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -96,12 +98,15 @@ TMemIniFile::TMemIniFile(QString FileName) : FFileName(std::move(FileName)) {}
 std::unique_ptr<TMemIniFile> TMemIniFile::Load(const QString &FileName)
 {
     auto ini = std::make_unique<TMemIniFile>(FileName);
-    QFile f(FileName);
-    if (!f.exists())
-        return ini;
-    if (!f.open(QIODevice::ReadOnly))
-        throw vcl::Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
-    ini->SetBytes(f.readAll());
+    QByteArray bytes;
+    QString error;
+    if (!files::ReadWholeFile(FileName, files::kKeptFileLimit, bytes, error)) {
+        // A missing file, or a link to nothing, is a file not written yet.
+        if (errno == ENOENT && !QFileInfo(FileName).exists())
+            return ini;
+        throw vcl::Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, error));
+    }
+    ini->SetBytes(bytes);
     return ini;
 }
 
@@ -191,20 +196,19 @@ bool TMemIniFile::CanStore(const QString &Text) const
     return FEncoding != TIniEncoding::ieAnsi || vcl::FromAnsi(vcl::ToAnsi(Text)) == Text;
 }
 
-bool TMemIniFile::UpdateFile() const
+bool TMemIniFile::UpdateFile(QString &error) const
 {
-    // Written beside the old file and renamed over it, so a failed write leaves the old
-    // settings intact; falls back to writing in place where the folder is not writable.
-    QSaveFile f(FFileName);
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = Bytes();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+    if (FFileName.isEmpty()) {
+        error = QStringLiteral("The settings have no file name");
         return false;
     }
-    return f.commit();
+    return files::ReplaceFile(FFileName, Bytes(), error);
+}
+
+bool TMemIniFile::UpdateFile() const
+{
+    QString error;
+    return UpdateFile(error);
 }
 
 QStringList TMemIniFile::SectionNames() const

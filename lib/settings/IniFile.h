@@ -30,7 +30,8 @@ public:
     TMemIniFile &operator=(const TMemIniFile &) = delete;
 
     // Reads FileName; a file that does not exist gives an empty file. Throws
-    // vcl::Exception when an existing file cannot be read.
+    // vcl::Exception when an existing file cannot be read, is not a regular file (a pipe
+    // would block the read) or is larger than files::kKeptFileLimit (which is not read).
     static std::unique_ptr<TMemIniFile> Load(const QString &FileName);
 
     const QString &FileName() const { return FFileName; }
@@ -44,7 +45,9 @@ public:
     // Whether Text comes back unchanged through Encoding(): always for UTF-8 and UTF-16,
     // only for characters of the ANSI code page otherwise.
     bool CanStore(const QString &Text) const;
-    // Replaces the file on disk with Bytes(); false when it cannot be written.
+    // Replaces the file on disk with Bytes() through files::ReplaceFile, so a failed write
+    // keeps the old file whole; false with the reason in `error` when it cannot be written.
+    bool UpdateFile(QString &error) const;
     bool UpdateFile() const;
 
     QStringList SectionNames() const;

@@ -77,7 +77,18 @@ TVxIniFileManager::TVxIniFileManager(vcl::TComponent *AOwner)
 TVxIniFileManager::~TVxIniFileManager()
 {
     if (FIniFile)
-        FIniFile->UpdateFile();
+        WriteOut();
+}
+
+bool TVxIniFileManager::WriteOut() const
+{
+    QString error;
+    if (FIniFile->UpdateFile(error))
+        return true;
+    FLastError = QStringLiteral("Cannot write the settings file \"%1\". %2").arg(FIniFile->FileName(), error);
+    // Past the point where anyone could be told otherwise (closing, freeing).
+    qWarning("%s", qPrintable(FLastError));
+    return false;
 }
 
 void TVxIniFileManager::Loaded()
@@ -140,15 +151,17 @@ bool TVxIniFileManager::OpenIniFile()
     FIniFile.reset();
     try {
         FIniFile = TMemIniFile::Load(FIniFilePath + FIniFileName);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        FLastError = QString::fromLocal8Bit(e.what());
         return false;
     }
+    FLastError.clear();
     return true;
 }
 
 bool TVxIniFileManager::UpdateFile()
 {
-    return FIniFile && FIniFile->UpdateFile();
+    return FIniFile && WriteOut();
 }
 
 bool TVxIniFileManager::SectionExists(const QString &Section) const
@@ -391,7 +404,7 @@ void TVxIniFileManager::SetOpen(bool Value)
     if (Value) {
         OpenIniFile();
     } else {
-        FIniFile->UpdateFile();
+        WriteOut();
         FIniFile.reset();
     }
 }
@@ -436,8 +449,8 @@ void TVxIniFileManager::WriteValue(const QString &Section, const QString &Name, 
         if (text->contains(u'\r') || text->contains(u'\n'))
             throw vcl::Exception(QStringLiteral("A line break cannot be stored in the settings file"));
     file->WriteString(Section, Name, Value);
-    if (!FLazyWrite)
-        file->UpdateFile();
+    if (!FLazyWrite && !WriteOut())
+        throw vcl::Exception(FLastError);
 }
 
 TTextFits TVxIniFileManager::FileFits() const

@@ -43,10 +43,15 @@ public:
     // unless Console is set.
     virtual void ApplyIniFileType();
     // Opens IniFilePath + IniFileName, dropping any open file unwritten. False when the
-    // location is unusable or the file cannot be read.
+    // location is unusable or the file cannot be read (LastError says why: a pipe, a file
+    // over 16 MiB, ...); such a file is then left as it is.
     bool OpenIniFile();
-    // Writes the open file out whole; false when closed or the file cannot be written.
+    // Writes the open file out whole through the checked replace, so a failed write keeps
+    // the old file; false when closed or the file cannot be written (LastError says why).
+    // With LazyWrite false a setter whose write fails raises that message.
     bool UpdateFile();
+    // Why the last open or write failed; empty after a successful open.
+    const QString &LastError() const { return FLastError; }
 
     bool SectionExists(const QString &Section) const;
     // True when a line of the section starts with Key (case-sensitive prefix).
@@ -112,6 +117,8 @@ private:
     // Whether a text fits the open file's encoding.
     TTextFits FileFits() const;
     void CloseUnwritten();
+    // Writes the open file; false with LastError set (and a warning) when it cannot.
+    bool WriteOut() const;
 
     bool FCurrentUser = false;
     TFolderType FFolderType = ftDefault;
@@ -123,4 +130,5 @@ private:
     QString FIniFolder;
     bool FOpenOnLoad = false;
     bool FConsole = false;
+    mutable QString FLastError;
 };

@@ -1,9 +1,12 @@
 #include "Streams.h"
+
 #include "SysUtils.h"
+#include "files/ReadableFile.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace vcl {
 
@@ -103,10 +106,13 @@ void TMemoryStream::SaveToStream(TStream &dest) const
 
 void TMemoryStream::LoadFromFile(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    FData = f.readAll();
+    // Opened without blocking and only when a regular file: a pipe named like a picture
+    // would hold the GUI thread until someone wrote to it.
+    QByteArray bytes;
+    QString error;
+    if (!files::ReadWholeFile(fileName, std::numeric_limits<qint64>::max() - 1, bytes, error))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, error));
+    FData = std::move(bytes);
     FPosition = 0;
 }
 

@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <thread>
+#include <unistd.h>
 #include <sys/wait.h>
 
 using namespace exittest;
@@ -175,6 +177,66 @@ TEST(ProgramExit, DisplayGoneUnderStartUpMessage)
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 1);
     EXPECT_FALSE(QFile::exists(program.FilePath(QStringLiteral("bugreport.txt"))));
+}
+
+// navidisc in a folder on a full file system (a small tmpfs in a mount namespace of its
+// own, without a free block or inode) keeps its settings file as it was when it cannot
+// write the new one; writing in place once no new file can be made would empty it.
+TEST(ProgramExit, NavidiscKeepsItsSettingsOnAFullDisk)
+{
+    BecomeSubreaper();
+    TXServer x;
+    ASSERT_TRUE(x.Running());
+    QTemporaryDir disk, out;
+    const QString oldSettings = out.filePath(QStringLiteral("old.ini"));
+    WriteFile(oldSettings, kNavidiscSettings);
+    // The shell mounts the tmpfs, fills it, runs navidisc and, since the tmpfs goes with the
+    // namespace, copies what is left there out for the test.
+    const char *script = R"(
+mount -t tmpfs -o size=64m,nr_inodes=4 tmpfs "$1" 2>"$4/why" || exit 99
+cp "$2" "$1/navidisc" && cp "$3" "$1/navidisc.ini" || exit 98
+cat /dev/zero > "$1/fill" 2>/dev/null
+"$1/navidisc" "$5" &
+echo $! > "$4/pid"
+wait $! && status=0 || status=$?
+cp "$1/navidisc.ini" "$4/navidisc.ini"
+ls -A "$1" > "$4/listing"
+exit $status
+)";
+    const QStringList unshare = ::geteuid() == 0 ? QStringList{QStringLiteral("-m")} : QStringList{QStringLiteral("-rm")};
+    const pid_t shell = ::fork();
+    if (shell == 0) {
+        ::setenv("DISPLAY", x.Display().toLocal8Bit().constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        Exec(QStringList{QStringLiteral("unshare")} + unshare +
+                 QStringList{QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+                             QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("sh"), disk.path(),
+                             Executable("navidisc"), oldSettings, out.path(), dvdfixtures::Path("DVD")},
+             {});
+    }
+    ASSERT_GT(shell, 0);
+    const QString pidFile = out.filePath(QStringLiteral("pid"));
+    for (int i = 0; i < 300 && !QFile::exists(pidFile) && !WaitFor(shell, 0ms); ++i)
+        std::this_thread::sleep_for(100ms);
+    if (!QFile::exists(pidFile)) {
+        const std::optional<int> status = WaitFor(shell, 10s);
+        if (status && WIFEXITED(*status) && (WEXITSTATUS(*status) == 99 || WEXITSTATUS(*status) == 1))
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << ReadFile(out.filePath(QStringLiteral("why"))).toStdString();
+        FAIL() << "navidisc did not start on the full disk";
+    }
+    const pid_t navidisc = ReadFile(pidFile).trimmed().toInt();
+    ASSERT_NE(WaitWindowOf(x.Display(), navidisc, 30s), 0u);
+    std::this_thread::sleep_for(1500ms);
+    ::kill(navidisc, SIGTERM);
+    const std::optional<int> status = WaitFor(shell, 60s);
+    if (!status)
+        ::kill(navidisc, SIGKILL);
+    ASSERT_TRUE(status) << "navidisc did not end";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
+    EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("navidisc.ini"))), kNavidiscSettings);
+    EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("listing"))), "fill\nnavidisc\nnavidisc.ini\n")
+        << "a crash report or a partial file was left";
 }
 
 } // namespace

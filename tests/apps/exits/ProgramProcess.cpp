@@ -25,7 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
-// Waits for `pid` up to `bound`; the wait status, or nothing.
+} // namespace
+
 std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds bound)
 {
     const auto end = TClock::now() + bound;
@@ -42,8 +43,7 @@ std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds bound)
     }
 }
 
-// The child's side of a fork: never returns.
-[[noreturn]] void Exec(const QStringList &argv, const QString &folder = {})
+[[noreturn]] void Exec(const QStringList &argv, const QString &folder)
 {
     if (!folder.isEmpty() && ::chdir(QFile::encodeName(folder).constData()) != 0)
         ::_exit(126);
@@ -57,6 +57,8 @@ std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds bound)
     ::execvp(args[0], args.data());
     ::_exit(127);
 }
+
+namespace {
 
 xcb_atom_t Atom(xcb_connection_t *c, const char *name)
 {
@@ -121,7 +123,8 @@ TXServer::TXServer()
     if (FPid == 0) {
         ::dup2(pipe[1], 3); // the copy loses close-on-exec
         Exec({QStringLiteral("Xvfb"), QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+             {});
     }
     ::close(pipe[1]);
     QByteArray number;
@@ -178,16 +181,21 @@ bool TProgram::Start(const QString &display, const QStringList &arguments)
     return FPid > 0;
 }
 
-unsigned TProgram::WaitWindow(std::chrono::milliseconds bound)
+unsigned WaitWindowOf(const QString &display, pid_t pid, std::chrono::milliseconds bound)
 {
-    const QByteArray displayBytes = FDisplay.toLocal8Bit();
+    const QByteArray displayBytes = display.toLocal8Bit();
     xcb_connection_t *c = xcb_connect(displayBytes.constData(), nullptr);
     xcb_window_t window = 0;
     const auto end = TClock::now() + bound;
-    while (!xcb_connection_has_error(c) && !(window = FindWindow(c, FPid)) && TClock::now() < end)
+    while (!xcb_connection_has_error(c) && !(window = FindWindow(c, pid)) && TClock::now() < end)
         std::this_thread::sleep_for(50ms);
     xcb_disconnect(c);
     return window;
+}
+
+unsigned TProgram::WaitWindow(std::chrono::milliseconds bound)
+{
+    return WaitWindowOf(FDisplay, FPid, bound);
 }
 
 bool TProgram::PressCloseButton(unsigned window)

@@ -79,4 +79,12 @@ private:
 // Makes the test process the parent of its programs' orphans, so leftovers can be seen.
 void BecomeSubreaper();
 
+// A mapped top-level window of process `pid` on `display`, or 0 after `bound`.
+unsigned WaitWindowOf(const QString &display, pid_t pid, std::chrono::milliseconds bound);
+// The child's side of a fork: runs argv[0] (found on PATH) in `folder` (the current one
+// when empty); never returns.
+[[noreturn]] void Exec(const QStringList &argv, const QString &folder);
+// Waits for `pid` up to `bound`; the wait status, or nothing.
+std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds bound);
+
 } // namespace exittest

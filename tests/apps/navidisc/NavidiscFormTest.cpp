@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vcl;
 using namespace navidisctest;
@@ -186,6 +187,31 @@ TEST_F(NavidiscTest, DamagedSettingsFileGivesTheDefaults)
     EXPECT_TRUE(form.miVideoFilters->Items(0)->Checked());
     EXPECT_TRUE(form.miAudioFilters->Items(0)->Checked());
     EXPECT_FALSE(form.AutoPlay());
+}
+
+TEST_F(NavidiscTest, ASettingsFileThatIsAPipeOrHugeIsRefusedWithAMessageAndKept)
+{
+    const QByteArray path = QFile::encodeName(SettingsFile());
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    Create(); // would wait for ever for a writer to the pipe
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(SettingsFile()));
+    Destroy();
+    struct stat info {};
+    ASSERT_EQ(::stat(path.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    QFile::remove(SettingsFile());
+
+    QFile huge(SettingsFile());
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 30));
+    huge.close();
+    TForm2 &form = Create();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], QStringLiteral("Cannot open file \"%1\". Larger than 16 MiB").arg(SettingsFile()));
+    EXPECT_FALSE(form.AutoPlay());
+    Destroy();
+    EXPECT_EQ(QFileInfo(SettingsFile()).size(), qint64(1) << 30) << "written over";
 }
 
 TEST_F(NavidiscTest, FastPlayStepsUpAndTurnsAtTheSlowestRate)

@@ -4,6 +4,7 @@
 #include "player/VxDvdPlayerLib.h"
 
 #include "DvdFixtures.h"
+#include "FileLimit.h"
 
 #include "com/ClassRegistry.h"
 #include "com/FilterRegistry.h"
@@ -17,12 +18,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -376,15 +379,55 @@ TEST_F(DvdBookmarkTest, BadBookmarksAreRefusedAndAFailedSaveKeepsTheOldOne)
     Write(File("truncated.bmk"), whole.readAll().left(700));
     EXPECT_FALSE(player->RestoreBookmark(File("truncated.bmk")));
 
-    // A save that cannot be written leaves the old bookmark as it was.
+    // A save that cannot be written (the disk full, as a file-size limit makes it look)
+    // leaves the old bookmark as it was.
     QFile old(other);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     const QByteArray kept = old.readAll();
     old.close();
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("other.bmk.new"))) << "in the way of the new file";
-    player->SaveBookmark(other);
+    {
+        const TFileSizeLimit full(200);
+        player->SaveBookmark(other);
+    }
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), kept);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*other*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("other.bmk")});
+}
+
+TEST_F(DvdBookmarkTest, ALinkWhereTheBookmarkGoesIsReplacedAndPipesOrHugeFilesAreRefused)
+{
+    ASSERT_TRUE(Open("NOMENU"));
+    player->Play();
+    ASSERT_TRUE(PumpUntil([&] { return inTitle; }));
+    const QString elsewhere = File("elsewhere");
+    Write(elsewhere, "not a bookmark");
+    for (const char *name : {"link.bmk", "link.bmk.new"})
+        ASSERT_TRUE(QFile::link(elsewhere, File(name)));
+    player->SaveBookmark(File("link.bmk"));
+    EXPECT_FALSE(QFileInfo(File("link.bmk")).isSymLink());
+    EXPECT_TRUE(player->RestoreBookmark(File("link.bmk")));
+    QFile target(elsewhere);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "not a bookmark");
+
+    // Refused unread, with the reason: a pipe would block the GUI thread, a huge file
+    // would cost its size in memory.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(File("pipe.bmk")).constData(), 0600), 0);
+    QFile huge(File("huge.bmk"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 30)); // sparse
+    huge.close();
+    const std::pair<const char *, const char *> refused[] = {{"pipe.bmk", "Not a regular file"},
+                                                             {"huge.bmk", "Larger than 16 MiB"}};
+    for (const auto &[name, reason] : refused) {
+        try {
+            player->RestoreBookmark(File(name));
+            ADD_FAILURE() << name << " was not refused";
+        } catch (const vcl::Exception &e) {
+            EXPECT_TRUE(e.Message().endsWith(QLatin1String(reason))) << qPrintable(e.Message());
+        }
+    }
 }
 
 TEST_F(DvdBookmarkTest, AnEmptyNameMeansTheFileBesideTheProgram)

@@ -2,11 +2,13 @@
 // and immediate write, typed values, section operations and every failure message.
 #include "settings/VxIniFileManager.h"
 
+#include "FileLimit.h"
 #include "vcl/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include <functional>
 #include <iterator>
 #include <tuple>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -204,6 +208,49 @@ TEST_F(SettingsManager, FailuresToOpenOrWriteAreResultsNotExceptions)
     EXPECT_FALSE(Manager->UpdateFile());
     EXPECT_FALSE(Manager->OpenIniFile()); // the folder is gone; the file in memory stays
     EXPECT_TRUE(Manager->Open());
+}
+
+TEST_F(SettingsManager, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    OpenWith("[S]\r\nk=old\r\n");
+    Manager->SetStringValue("S", "k", QString(4000, u'n'));
+    {
+        const TFileSizeLimit full(1024); // a full disk, as this process sees it
+        EXPECT_FALSE(Manager->UpdateFile());
+        Manager->SetLazyWrite(false);
+        try {
+            Manager->SetIntegerValue("S", "i", 1);
+            ADD_FAILURE() << "an immediate write that failed did not raise";
+        } catch (const vcl::Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot write the settings file \"%1\". File too large").arg(File()));
+        }
+    }
+    EXPECT_TRUE(Manager->LastError().endsWith("File too large")) << qPrintable(Manager->LastError());
+    EXPECT_EQ(FileBytes(File()), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+}
+
+TEST_F(SettingsManager, PipesAndHugeFilesAreRefusedUnreadAndLeftAsTheyAre)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(File()).constData(), 0600), 0);
+    EXPECT_FALSE(Manager->OpenIniFile()); // opening a pipe for reading would wait for a writer
+    EXPECT_TRUE(Manager->LastError().endsWith("Not a regular file")) << qPrintable(Manager->LastError());
+    QFile::remove(File());
+
+    QFile huge(File());
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 30)); // sparse: costs no disk, would cost 1 GiB read
+    huge.close();
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    Manager->SetOpen(true);
+    EXPECT_FALSE(Manager->Open());
+    EXPECT_EQ(Manager->LastError(), QStringLiteral("Cannot open file \"%1\". Larger than 16 MiB").arg(File()));
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "peak memory grew by KiB";
+    Manager.reset();
+    EXPECT_EQ(QFileInfo(File()).size(), qint64(1) << 30);
 }
 
 TEST_F(SettingsManager, IntegersAndBooleansReadTheirText)
