@@ -116,14 +116,7 @@ TEST_P(ProgramExitTest, EndsInOrder)
     std::this_thread::sleep_for(1500ms);
 
     switch (c.Way) {
-    case TWay::CloseButton:
-        // Xvfb without a window manager now and then passes a window's first close
-        // request on to nobody (Qt's event log never shows it); a user presses again.
-        for (int press = 0; press < 3 && program.Running(); ++press) {
-            ASSERT_TRUE(program.PressCloseButton(window));
-            program.WaitEnd(5s);
-        }
-        break;
+    case TWay::CloseButton: ASSERT_TRUE(program.PressCloseButton(window)); break;
     case TWay::ExitAction: ASSERT_TRUE(program.PressKeys(window, QStringLiteral("ctrl+e"))); break;
     case TWay::Terminate: program.Signal(SIGTERM); break;
     case TWay::Interrupt: program.Signal(SIGINT); break;

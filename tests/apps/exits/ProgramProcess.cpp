@@ -200,10 +200,6 @@ unsigned TProgram::WaitWindow(std::chrono::milliseconds bound)
 
 bool TProgram::PressCloseButton(unsigned window)
 {
-    // A click on the frame's button gives the window the focus first; without it, Xvfb
-    // with no window manager passes the first close request on to nobody.
-    if (!Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}))
-        return false;
     const QByteArray displayBytes = FDisplay.toLocal8Bit();
     xcb_connection_t *c = xcb_connect(displayBytes.constData(), nullptr);
     if (xcb_connection_has_error(c)) {
@@ -218,7 +214,11 @@ bool TProgram::PressCloseButton(unsigned window)
     event.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    const bool sent = xcb_flush(c) > 0;
+    // A round trip: the server has then handled the request, which it may drop otherwise
+    // when the connection closes right behind it.
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool sent = reply != nullptr;
+    free(reply);
     xcb_disconnect(c);
     return sent;
 }
@@ -245,21 +245,15 @@ void TProgram::Signal(int sig)
         ::kill(FPid, sig);
 }
 
-void TProgram::WaitEnd(std::chrono::milliseconds bound)
-{
-    if (Running())
-        FStatus = WaitFor(FPid, bound);
-}
-
 std::optional<int> TProgram::Wait(std::chrono::milliseconds bound)
 {
-    WaitEnd(bound);
-    if (!FStatus) {
+    const std::optional<int> status = WaitFor(FPid, bound);
+    if (!status) {
         ::kill(FPid, SIGKILL);
         WaitFor(FPid, 10s);
     }
     FPid = -1;
-    return FStatus;
+    return status;
 }
 
 QList<pid_t> TProgram::LeftoverChildren(pid_t except) const

@@ -60,9 +60,7 @@ public:
     // The wait status once the program ended, or nothing after `bound` (the program is
     // then killed).
     std::optional<int> Wait(std::chrono::milliseconds bound);
-    // Waits up to `bound` for the program to end, keeping its status for Wait.
-    void WaitEnd(std::chrono::milliseconds bound);
-    bool Running() const { return FPid > 0 && !FStatus; }
+    bool Running() const { return FPid > 0; }
     // Processes the program left behind (its orphans come to the test, a subreaper).
     QList<pid_t> LeftoverChildren(pid_t except) const;
 
@@ -73,7 +71,6 @@ private:
     QString FName;
     QString FDisplay;
     pid_t FPid = -1;
-    std::optional<int> FStatus;
 };
 
 // Makes the test process the parent of its programs' orphans, so leftovers can be seen.
