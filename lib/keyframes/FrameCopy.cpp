@@ -86,11 +86,11 @@ bool TThreadSafeGraph::CopyFrame(const AM_MEDIA_TYPE &type, vcl::TBitmap *&Bitma
     return true;
 }
 
-bool IsFrameAccepted(const vcl::TBitmap *Bitmap)
+bool IsFrameAccepted(const vcl::TBitmap *Bitmap) { return Bitmap && IsFrameAccepted(Bitmap->Image()); }
+
+bool IsFrameAccepted(const QImage &Picture)
 {
-    if (!Bitmap)
-        return false;
-    const QImage image = Bitmap->Image().convertToFormat(QImage::Format_RGB32);
+    const QImage image = Picture.convertToFormat(QImage::Format_RGB32);
     const int w = image.width();
     const int h = image.height();
     if (w == 0 || h == 0 || image.isNull())

@@ -14,8 +14,9 @@ HRESULT TSampleGrabberCB::SampleCB(double, IMediaSample *)
     return S_OK;
 }
 
-HRESULT TSampleGrabberCB::BufferCB(double, BYTE *, LONG)
+HRESULT TSampleGrabberCB::BufferCB(double, BYTE *buffer, LONG length)
 {
+    FGraph->TakePicture(buffer, length); // before the count lets the grabbing thread read it
     CountSample();
     return S_OK;
 }

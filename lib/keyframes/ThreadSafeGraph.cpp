@@ -21,8 +21,8 @@ constexpr int kBlankRetries = 10;
 } // namespace
 
 TThreadSafeGraph::TThreadSafeGraph(TVxFolderKeyframePuller *AOwner, const QString &Filename, const QString &IndexName,
-                                   TFilterSet MpegCodecSet)
-    : FFilename(Filename), FIndexName(IndexName), FMpegCodecSet(MpegCodecSet), FOwner(AOwner)
+                                   TFilterSet MpegCodecSet, TGrabFormat GrabFormat)
+    : FFilename(Filename), FIndexName(IndexName), FMpegCodecSet(MpegCodecSet), FOwner(AOwner), FGrabFormat(GrabFormat)
 {
     TFrameSemaphore *semaphore = new (std::nothrow) TFrameSemaphore(0);
     if (!semaphore)
@@ -116,12 +116,12 @@ HRESULT TThreadSafeGraph::SeekAndCue(LONGLONG position)
     return VFW_E_TIMEOUT;
 }
 
-bool TThreadSafeGraph::GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap)
+bool TThreadSafeGraph::Grab(qint64 Position, const std::function<bool(const AM_MEDIA_TYPE &)> &copy,
+                            const std::function<bool()> &accepted)
 {
     if (!FGraph)
         return false;
     TCritSecLock lock(*this);
-    Bitmap = nullptr;
     AM_MEDIA_TYPE type{};
     if (FAILED(FSampleGrabber->GetConnectedMediaType(&type)))
         return false;
@@ -134,14 +134,62 @@ bool TThreadSafeGraph::GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap)
     if (FStopOnNewFrame)
         SetState(State_Stopped);
     SleepMs(FCopyDelayMs);
-    bool made = CopyFrame(type, Bitmap);
-    for (int retry = 0; retry < kBlankRetries && !IsFrameAccepted(Bitmap); ++retry) {
+    bool made = copy(type);
+    for (int retry = 0; retry < kBlankRetries && !accepted(); ++retry) {
         if (FAILED(SeekAndCue(*position)))
             break;
         SleepMs(FCopyDelayMs);
-        made = CopyFrame(type, Bitmap);
+        made = copy(type);
         SetState(State_Stopped);
     }
     FreeMediaType(type);
     return made;
+}
+
+bool TThreadSafeGraph::GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap)
+{
+    Bitmap = nullptr;
+    return Grab(
+        Position, [&](const AM_MEDIA_TYPE &type) { return CopyFrame(type, Bitmap); },
+        [&] { return IsFrameAccepted(Bitmap); });
+}
+
+bool TThreadSafeGraph::GetPicture(qint64 Position, int Width, int Height, QImage &Picture)
+{
+    Picture = QImage();
+    if (FGrabFormat != TGrabFormat::Decoded || !FGraph || Width <= 0 || Height <= 0)
+        return false;
+    {
+        AM_MEDIA_TYPE type{};
+        if (FAILED(FSampleGrabber->GetConnectedMediaType(&type)))
+            return false;
+        const TMediaType connected(type);
+        FreeMediaType(type);
+        TLockGuard guard(FPictureLock);
+        if (!FScaler.SetInputType(connected))
+            return false;
+        FPictureWidth = Width;
+        FPictureHeight = Height;
+        FPicture = QImage();
+    }
+    const bool made = Grab(
+        Position,
+        [&](const AM_MEDIA_TYPE &) {
+            TLockGuard guard(FPictureLock);
+            Picture = FPicture;
+            return !Picture.isNull();
+        },
+        [&] { return IsFrameAccepted(Picture); });
+    if (!made)
+        Picture = QImage();
+    return made;
+}
+
+void TThreadSafeGraph::TakePicture(const BYTE *Data, LONG Length)
+{
+    if (FGrabFormat != TGrabFormat::Decoded || Length <= 0)
+        return;
+    TLockGuard guard(FPictureLock);
+    if (FPictureWidth > 0)
+        FPicture = FScaler.Scale(Data, static_cast<std::size_t>(Length), FPictureWidth, FPictureHeight);
 }

@@ -19,6 +19,8 @@
 #include "keyframes/BCCritSec.h"
 #include "keyframes/SampleGrabberCB.h"
 
+#include "base/Mutex.h"
+#include "filters/PictureScaler.h"
 #include "graph/GraphTypes.h"
 #include "graph/mpgConfig.h"
 #include "vcl/Bitmap.h"
@@ -27,6 +29,7 @@
 #include <atomic>
 #include <memory>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <semaphore>
 #include <thread>
@@ -37,6 +40,11 @@ class TVxFolderKeyframePuller;
 
 // Counts the frames the grabber has seen.
 using TFrameSemaphore = std::counting_semaphore<INT_MAX>;
+
+// What the Sample Grabber of a graph takes: RGB32 frames at their own size (GetBitmap), or
+// the decoder's own pictures, scaled straight to the size asked for as they arrive
+// (GetPicture), so no full-size RGB copy is ever made.
+enum class TGrabFormat { Rgb32, Decoded };
 
 class TThreadSafeGraph : public TBCCritSec {
 public:
@@ -54,7 +62,7 @@ public:
     // Builds the graph on the calling thread. Raises "Could not create Semaphore" and
     // "failed to initialise Com"; any other failure leaves GraphBuilder empty.
     TThreadSafeGraph(TVxFolderKeyframePuller *AOwner, const QString &Filename, const QString &IndexName,
-                     TFilterSet MpegCodecSet);
+                     TFilterSet MpegCodecSet, TGrabFormat GrabFormat = TGrabFormat::Rgb32);
     ~TThreadSafeGraph() override;
 
     // Grabs the frame at Position (in the owner's TimeFormat) into a new bitmap of the
@@ -62,6 +70,12 @@ public:
     // holds none at that time (it ends before it), or its pictures are outside the sizes
     // above.
     bool GetBitmap(qint64 Position, vcl::TBitmap *&Bitmap);
+    // The same for a graph that grabs decoded pictures: the frame at Position scaled to
+    // Width x Height in one step from the decoded picture; false with Picture null when
+    // no frame could be had.
+    bool GetPicture(qint64 Position, int Width, int Height, QImage &Picture);
+    // Called by the grabber's callback with each picture it sees, on the streaming thread.
+    void TakePicture(const BYTE *Data, LONG Length);
 
     IGraphBuilder *GraphBuilder() const { return FGraph.Get(); }
     const QString &Filename() const { return FFilename; }
@@ -104,6 +118,10 @@ private:
     bool SetState(FILTER_STATE state);
     // Seeks to `position` (media time or frames), pauses and waits for the grabber.
     HRESULT SeekAndCue(LONGLONG position);
+    // Seeks, cues and copies with `copy`, grabbing again while `accepted` says the copy is
+    // blank; what GetBitmap and GetPicture share.
+    bool Grab(qint64 Position, const std::function<bool(const AM_MEDIA_TYPE &)> &copy,
+              const std::function<bool()> &accepted);
     void DrainSemaphore();
     static bool IsPictureSizeAccepted(const AM_MEDIA_TYPE &type);
     bool CopyFrame(const AM_MEDIA_TYPE &type, vcl::TBitmap *&Bitmap);
@@ -128,6 +146,12 @@ private:
     bool FStopOnNewFrame = false;
     int FCopyDelayMs = kCopyDelayMs;
     bool FPublished = false;
+    const TGrabFormat FGrabFormat;
+    TMutex FPictureLock; // between the streaming thread's TakePicture and GetPicture
+    TPictureScaler FScaler GUARDED_BY(FPictureLock);
+    int FPictureWidth GUARDED_BY(FPictureLock) = 0;
+    int FPictureHeight GUARDED_BY(FPictureLock) = 0;
+    QImage FPicture GUARDED_BY(FPictureLock);
     bool FComInitialised = false;
     std::thread::id FComThread; // COM is uninitialised only on the thread that initialised it
 };
@@ -138,3 +162,4 @@ extern std::atomic<TThreadSafeGraph *> Graph;
 // The frame test of the re-grabs: true when the middle half of the bitmap holds more than
 // one colour (false for no bitmap or an empty one).
 bool IsFrameAccepted(const vcl::TBitmap *Bitmap);
+bool IsFrameAccepted(const QImage &Picture);

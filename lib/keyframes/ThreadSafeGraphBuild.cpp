@@ -124,12 +124,16 @@ ComPtr<IPin> TThreadSafeGraph::AddGrabber(ComPtr<IBaseFilter> &grabber)
     ComPtr<IPin> grabberIn = FindPin(grabber.Get(), PINDIR_INPUT, NIL_GUID);
     if (!grabberIn)
         return nullptr;
-    FSampleGrabber->SetBufferSamples(TRUE);
+    const bool decoded = FGrabFormat == TGrabFormat::Decoded;
+    // Decoded pictures are scaled in the callback as they arrive: the grabber keeps no copy.
+    FSampleGrabber->SetBufferSamples(decoded ? FALSE : TRUE);
     FSampleGrabberCB = MakeComObject<TSampleGrabberCB>(FOwner, this);
     FSampleGrabber->SetCallback(FSampleGrabberCB.Get(), 1);
     AM_MEDIA_TYPE wanted{};
     wanted.majortype = MEDIATYPE_Video;
-    wanted.subtype = MEDIASUBTYPE_RGB32;
+    // Raw pictures come with a plain video header; compressed ones never do.
+    wanted.subtype = decoded ? GUID_NULL : MEDIASUBTYPE_RGB32;
+    wanted.formattype = decoded ? FORMAT_VideoInfo : GUID_NULL;
     FSampleGrabber->SetMediaType(&wanted);
     return grabberIn;
 }

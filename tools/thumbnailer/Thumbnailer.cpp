@@ -7,14 +7,12 @@
 
 #include "dshow/MediaType.h"
 #include "files/SafeWrite.h"
-#include "vcl/Canvas.h"
 #include "vcl/SysUtils.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace thumbnailer {
 
@@ -104,7 +102,8 @@ bool TThumbnailMaker::MakeOrThrow(const QString &input, QImage &picture, QString
 {
     if (!CheckInput(input, error))
         return false;
-    TThreadSafeGraph graph(&FPuller, input, FPuller.IndexNameFor(input), FPuller.MpegCodecSet());
+    // The decoder's pictures go straight to the thumbnail's size, one scaling step.
+    TThreadSafeGraph graph(&FPuller, input, FPuller.IndexNameFor(input), FPuller.MpegCodecSet(), TGrabFormat::Decoded);
     graph.SetStopOnNewFrame(true);
     graph.SetCopyDelayMs(0); // each picture comes from a graph of its own
     TProbe probe;
@@ -122,18 +121,10 @@ bool TThumbnailMaker::MakeOrThrow(const QString &input, QImage &picture, QString
         position = std::min<LONGLONG>(last, LONGLONG(double(probe.Duration) * FOptions.Position / 100));
     }
 
-    vcl::TBitmap *grabbed = nullptr;
-    const bool ok = graph.GetBitmap(position, grabbed);
-    const std::unique_ptr<vcl::TBitmap> frame(grabbed);
-    if (!ok || !frame) {
+    if (!graph.GetPicture(position, width, height, picture)) {
         error = QStringLiteral("%1: no frame at that position").arg(input);
         return false;
     }
-    // Stretched the way the puller stretches its thumbnails.
-    vcl::TBitmap thumbnail;
-    thumbnail.SetSize(width, height);
-    thumbnail.Canvas()->StretchDraw(vcl::TRect{0, 0, width, height}, frame.get());
-    picture = thumbnail.Image().convertToFormat(QImage::Format_RGB32);
     if (FOptions.FilmStrip)
         DrawFilmStrip(picture);
     return true;

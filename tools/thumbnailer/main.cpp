@@ -30,7 +30,7 @@ TEngineRun LoadEngine(QString &error)
     for (const QString &path : candidates) {
         if (!QFileInfo::exists(path))
             continue;
-        void *module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        void *module = ::dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
         if (!module) {
             error = QString::fromLocal8Bit(::dlerror());
             return nullptr;

@@ -23,15 +23,23 @@ bool VideoConverter::Convert(const uint8_t *const src[4], const int srcStride[4]
                              AVPixelFormat format, bool fullRange, uint8_t *const dst[4], const int dstStride[4],
                              AVPixelFormat dstFormat)
 {
-    if (width <= 0 || height <= 0)
+    return Scale(src, srcStride, width, height, format, fullRange, dst, dstStride, width, height, dstFormat);
+}
+
+bool VideoConverter::Scale(const uint8_t *const src[4], const int srcStride[4], int width, int height,
+                           AVPixelFormat format, bool fullRange, uint8_t *const dst[4], const int dstStride[4],
+                           int dstWidth, int dstHeight, AVPixelFormat dstFormat)
+{
+    if (width <= 0 || height <= 0 || dstWidth <= 0 || dstHeight <= 0)
         return false;
     if (!FContext || width != FWidth || height != FHeight || format != FFormat || fullRange != FFullRange ||
-        dstFormat != FDstFormat || FColourSpace != FBuiltColourSpace) {
+        dstFormat != FDstFormat || dstWidth != FDstWidth || dstHeight != FDstHeight ||
+        FColourSpace != FBuiltColourSpace) {
         bool range = fullRange;
         const AVPixelFormat plain = PlainFormat(format, &range);
         // Same flags as FFmpeg's own command-line scaler, so frames match its decode exactly.
-        SwsContext *context = sws_getContext(width, height, plain, width, height, dstFormat, SWS_BICUBIC, nullptr,
-                                             nullptr, nullptr);
+        SwsContext *context = sws_getContext(width, height, plain, dstWidth, dstHeight, dstFormat, SWS_BICUBIC,
+                                             nullptr, nullptr, nullptr);
         if (!context)
             return false;
         // The matrix the stream names (libswscale's table is indexed by AVColorSpace);
@@ -44,9 +52,11 @@ bool VideoConverter::Convert(const uint8_t *const src[4], const int srcStride[4]
         FFormat = format;
         FFullRange = fullRange;
         FDstFormat = dstFormat;
+        FDstWidth = dstWidth;
+        FDstHeight = dstHeight;
         FBuiltColourSpace = FColourSpace;
     }
-    return sws_scale(FContext.get(), src, srcStride, 0, height, dst, dstStride) == height;
+    return sws_scale(FContext.get(), src, srcStride, 0, height, dst, dstStride) == dstHeight;
 }
 
 bool VideoConverter::ToBgra(const uint8_t *const src[4], const int srcStride[4], int width, int height,

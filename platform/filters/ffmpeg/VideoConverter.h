@@ -25,6 +25,10 @@ public:
     // Converts between any two formats of the same size.
     bool Convert(const uint8_t *const src[4], const int srcStride[4], int width, int height, AVPixelFormat format,
                  bool fullRange, uint8_t *const dst[4], const int dstStride[4], AVPixelFormat dstFormat);
+    // Converts and scales in one pass to a `dstWidth` x `dstHeight` picture.
+    bool Scale(const uint8_t *const src[4], const int srcStride[4], int width, int height, AVPixelFormat format,
+               bool fullRange, uint8_t *const dst[4], const int dstStride[4], int dstWidth, int dstHeight,
+               AVPixelFormat dstFormat);
 
     // The colour matrix of the YUV pictures to convert (AVCOL_SPC_UNSPECIFIED: BT.601).
     void SetColourSpace(AVColorSpace colourSpace) { FColourSpace = colourSpace; }
@@ -32,7 +36,7 @@ public:
 private:
     SwsContextPtr FContext;
     AVColorSpace FColourSpace = AVCOL_SPC_UNSPECIFIED, FBuiltColourSpace = AVCOL_SPC_UNSPECIFIED;
-    int FWidth = 0, FHeight = 0;
+    int FWidth = 0, FHeight = 0, FDstWidth = 0, FDstHeight = 0;
     AVPixelFormat FFormat = AV_PIX_FMT_NONE, FDstFormat = AV_PIX_FMT_NONE;
     bool FFullRange = false;
 };

@@ -34,13 +34,14 @@ std::string CaseName(const ::testing::TestParamInfo<const char *> &info)
     return name;
 }
 
-// The picture is frame kFrame: close to FFmpeg's decode of it, and clearly closer to it than
-// to either neighbour.
-void ExpectFrameAsked(const QImage &picture, const QString &file)
+// The picture is frame kFrame: close to FFmpeg's decode of it (`reference` makes that at
+// the thumbnail's size), and clearly closer to it than to either neighbour.
+void ExpectFrameAsked(const QImage &picture, const QString &file,
+                      QImage (*reference)(const QString &, int, int, int))
 {
     ASSERT_EQ(picture.size(), QSize(kWidth, kHeight));
     const auto differenceTo = [&](int frame) {
-        return kftest::MeanDifference(picture, kftest::ReferenceThumbnail(file, frame, kWidth, kHeight));
+        return kftest::MeanDifference(picture, reference(file, frame, kWidth, kHeight));
     };
     const double here = differenceTo(kFrame), before = differenceTo(kFrame - 1), after = differenceTo(kFrame + 1);
     EXPECT_LE(here, 0.5) << "the frames before and after differ by " << before << " and " << after;
@@ -67,7 +68,9 @@ TEST_P(KeyframeCodecTest, PullerGivesTheFrameAsked)
     vcl::TBitmap *bitmap = nullptr;
     ASSERT_TRUE(puller.GetKeyFrame(File, kFrame, bitmap));
     const std::unique_ptr<vcl::TBitmap> owned(bitmap);
-    ExpectFrameAsked(bitmap->Image().convertToFormat(QImage::Format_RGB32), File);
+    // The puller stretches the frame the way ReferenceThumbnail does.
+    ExpectFrameAsked(bitmap->Image().convertToFormat(QImage::Format_RGB32), File,
+                     [](const QString &f, int i, int w, int h) { return kftest::ReferenceThumbnail(f, i, w, h); });
 }
 
 TEST_P(KeyframeCodecTest, ThumbnailerGivesTheFrameAskedWhateverTheName)
@@ -88,7 +91,7 @@ TEST_P(KeyframeCodecTest, ThumbnailerGivesTheFrameAskedWhateverTheName)
                     QStringLiteral("%1f").arg(kFrame)});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-        ExpectFrameAsked(QImage(png).convertToFormat(QImage::Format_RGB32), File);
+        ExpectFrameAsked(QImage(png).convertToFormat(QImage::Format_RGB32), File, kftest::ScaledReference);
     }
 }
 

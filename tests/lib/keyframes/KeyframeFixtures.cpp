@@ -97,6 +97,15 @@ QImage ReferenceThumbnail(const QString &file, int index, int width, int height,
     return thumb.Image().convertToFormat(QImage::Format_RGB32);
 }
 
+QImage ScaledReference(const QString &file, int index, int width, int height)
+{
+    const std::vector<std::uint8_t> bgra =
+        fixtures::ReferenceFrame(file, index, QStringLiteral("scale=%1:%2:flags=bicubic").arg(width).arg(height));
+    if (bgra.size() != static_cast<std::size_t>(width) * height * 4)
+        return {};
+    return QImage(bgra.data(), width, height, width * 4, QImage::Format_RGB32).copy();
+}
+
 double MeanDifference(const QImage &a, const QImage &b)
 {
     if (a.isNull() || b.isNull() || a.size() != b.size())

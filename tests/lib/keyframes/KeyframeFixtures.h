@@ -30,6 +30,10 @@ void PrepareMediaSupport();
 // FFmpeg could not decode that frame.
 QImage ReferenceThumbnail(const QString &file, int index, int width, int height, const QString &filter = QString());
 
+// Frame `index` of `file` as FFmpeg decodes it and scales it to width x height in the same
+// step (its bicubic scaler, as the thumbnailer tool scales); null when FFmpeg could not.
+QImage ScaledReference(const QString &file, int index, int width, int height);
+
 // Mean absolute per-channel difference of two pictures of the same size (255 when the
 // sizes differ or either is null).
 double MeanDifference(const QImage &a, const QImage &b);

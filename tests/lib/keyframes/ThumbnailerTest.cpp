@@ -162,7 +162,7 @@ protected:
 TEST_P(KeyframeThumbnailerTool, WritesTheFrameAsPngAndJpeg)
 {
     const QString input = fixtures::Path(GetParam());
-    const QImage reference = kftest::ReferenceThumbnail(input, 250, 160, 90);
+    const QImage reference = kftest::ScaledReference(input, 250, 160, 90);
     const QString png = FOut.filePath("thumb.png");
     TRun run = RunTool({"-i", input, "-o", png, "-s", "160x90", "-t", "250f"}, png);
     ASSERT_EQ(run.ExitCode, 0);
@@ -177,7 +177,7 @@ TEST_P(KeyframeThumbnailerTool, WritesTheFrameAsPngAndJpeg)
     ASSERT_EQ(run.ExitCode, 0);
     ASSERT_EQ(run.Picture.size(), QSize(160, 90));
     EXPECT_LT(kftest::MeanDifference(run.Picture, reference),
-              kftest::MeanDifference(run.Picture, kftest::ReferenceThumbnail(input, 150, 160, 90)));
+              kftest::MeanDifference(run.Picture, kftest::ScaledReference(input, 150, 160, 90)));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyframeContainers, KeyframeThumbnailerTool,
@@ -199,7 +199,7 @@ TEST_F(KeyframeThumbnailerTool, PercentOfTheDurationAndTheDefaultBox)
     ASSERT_EQ(run.ExitCode, 0);
     ASSERT_EQ(run.Picture.size(), QSize(128, 96));
     // Half of 12 seconds is frame 150.
-    EXPECT_EQ(kftest::MeanDifference(run.Picture, kftest::ReferenceThumbnail(input, 150, 128, 96)), 0.0);
+    EXPECT_EQ(kftest::MeanDifference(run.Picture, kftest::ScaledReference(input, 150, 128, 96)), 0.0);
 }
 
 TEST_F(KeyframeThumbnailerTool, FilmStripDarkensTheEdges)
@@ -316,7 +316,7 @@ TEST_F(KeyframeThumbnailerTool, FolderModeMakesEveryThumbnailWithParallelWorkers
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(run.Out.contains(QStringLiteral("0 written %1/%2 -> %3/%2.png").arg(recordings, name, out)));
         EXPECT_EQ(kftest::MeanDifference(QImage(out + "/" + name + ".png"),
-                                         kftest::ReferenceThumbnail(recordings + "/" + name, 250, 160, 90)),
+                                         kftest::ScaledReference(recordings + "/" + name, 250, 160, 90)),
                   0.0);
     }
 }
@@ -335,7 +335,7 @@ TEST_F(KeyframeThumbnailerTool, AListOfFilesNeverGivesTwoInputsOnePicture)
     EXPECT_TRUE(run.Out.contains("0 written " + first + " -> " + out + "/rec.ts.png")) << run.Out.toStdString();
     EXPECT_TRUE(run.Out.contains("1 failed " + second + ": its picture name rec.ts.png is taken by " + first))
         << run.Out.toStdString();
-    EXPECT_EQ(kftest::MeanDifference(QImage(out + "/rec.ts.png"), kftest::ReferenceThumbnail(first, 250, 160, 90)), 0.0);
+    EXPECT_EQ(kftest::MeanDifference(QImage(out + "/rec.ts.png"), kftest::ScaledReference(first, 250, 160, 90)), 0.0);
 }
 
 TEST_F(KeyframeThumbnailerTool, TheCacheSkipsCurrentThumbnailsAndRedoesChangedFiles)

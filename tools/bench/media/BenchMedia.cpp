@@ -59,7 +59,10 @@ QStringList MakeRecordings(const QString &folder, int firstSeconds)
 
 QString KindOf(const QString &recording) { return QFileInfo(recording).completeBaseName().section(u'_', 1, 1) + u'_' + QFileInfo(recording).suffix(); }
 
-QList<QImage> ReferenceFrames(const QString &file, int first, int last, int width, int height, const QString &filter)
+namespace {
+
+// Frames first..last of `file` as FFmpeg decodes them through the filter chain `filter`.
+QList<QImage> DecodedFrames(const QString &file, int first, int last, const QString &filter)
 {
     QTemporaryDir dir;
     QString chain = QStringLiteral("select=between(n\\,%1\\,%2)").arg(first).arg(last);
@@ -69,20 +72,35 @@ QList<QImage> ReferenceFrames(const QString &file, int first, int last, int widt
     if (!RunQuietly("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", file, "-vf", chain, "-vsync", "passthrough",
                                "-frames:v", QString::number(last - first + 1), dir.filePath("ref%03d.png")}))
         return frames;
-    for (int i = 0; i <= last - first; ++i) {
-        const QImage decoded(dir.filePath(QStringLiteral("ref%1.png").arg(i + 1, 3, 10, QChar(u'0'))));
+    for (int i = 0; i <= last - first; ++i)
+        frames << QImage(dir.filePath(QStringLiteral("ref%1.png").arg(i + 1, 3, 10, QChar(u'0'))))
+                      .convertToFormat(QImage::Format_RGB32);
+    return frames;
+}
+
+} // namespace
+
+QList<QImage> ReferenceFrames(const QString &file, int first, int last, int width, int height, const QString &filter)
+{
+    QList<QImage> frames;
+    for (const QImage &decoded : DecodedFrames(file, first, last, filter)) {
         if (decoded.isNull()) {
             frames << QImage();
             continue;
         }
         vcl::TBitmap frame;
-        frame.SetImage(decoded.convertToFormat(QImage::Format_RGB32));
+        frame.SetImage(decoded);
         vcl::TBitmap thumb;
         thumb.SetSize(width, height);
         thumb.Canvas()->StretchDraw(vcl::TRect{0, 0, width, height}, &frame);
         frames << thumb.Image().convertToFormat(QImage::Format_RGB32);
     }
     return frames;
+}
+
+QList<QImage> ScaledReferenceFrames(const QString &file, int first, int last, int width, int height)
+{
+    return DecodedFrames(file, first, last, QStringLiteral("scale=%1:%2:flags=bicubic").arg(width).arg(height));
 }
 
 double MeanDifference(const QImage &a, const QImage &b)

@@ -24,6 +24,9 @@ QString KindOf(const QString &recording);
 // a null picture where FFmpeg gave none.
 QList<QImage> ReferenceFrames(const QString &file, int first, int last, int width, int height,
                               const QString &filter = QString());
+// The same frames scaled by FFmpeg to width x height in one step with its bicubic scaler,
+// as pvr-thumbnailer scales.
+QList<QImage> ScaledReferenceFrames(const QString &file, int first, int last, int width, int height);
 
 // Mean absolute per-channel difference (255 when the sizes differ or either is null).
 double MeanDifference(const QImage &a, const QImage &b);

@@ -9,12 +9,14 @@
 // - A whole folder at once: pvr-thumbnailer -d with one worker per processor against
 //   ffmpegthumbnailer run that many at a time (as xargs -P runs it), in turn.
 // - Frames: each thumbnail is matched against FFmpeg's decode of frames 240 to 260
-//   stretched to the thumbnail's size; it is exact when the nearest is frame 250. Our
-//   thumbnails are also checked to be that frame pixel for pixel (mean difference <= 0.5).
+//   scaled to the thumbnail's size by its own scaler; it is exact when the nearest is frame
+//   250. Our thumbnails are also checked to be that frame pixel for pixel (mean difference
+//   <= 0.5).
 //
 // The machine's load is printed before and after, since other work on it skews both tools.
 //
 // Usage: thumbnailer_bench [folder [rounds]]   (default ./thumbnailer-bench-media, 5)
+// PVR_THUMBNAILER in the environment runs that pvr-thumbnailer instead of the built one.
 #include "BenchMedia.h"
 
 #include <QCoreApplication>
@@ -154,7 +156,8 @@ TFrameCheck CheckFrames(const QStringList &files, const std::function<QString(in
             ++check.Missing;
             continue;
         }
-        const QList<QImage> refs = bench::ReferenceFrames(files[i], kFrame - 10, kFrame + 10, picture.width(), picture.height());
+        const QList<QImage> refs =
+            bench::ScaledReferenceFrames(files[i], kFrame - 10, kFrame + 10, picture.width(), picture.height());
         int nearest = -1;
         double best = 256;
         for (int r = 0; r < refs.size(); ++r)
@@ -191,7 +194,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath() + "/thumbnailer-bench-media";
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    const QString ours = QStringLiteral(THUMBNAILER_TOOL);
+    // PVR_THUMBNAILER names another build of the tool (a copy kept from before a change).
+    const QString ours = qEnvironmentVariable("PVR_THUMBNAILER", QStringLiteral(THUMBNAILER_TOOL));
     const QStringList files = bench::MakeRecordings(folder, 25);
     if (files.isEmpty()) {
         std::fprintf(stderr, "thumbnailer_bench: could not make the recordings in %s\n", qPrintable(folder));
