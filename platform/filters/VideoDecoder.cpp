@@ -6,7 +6,9 @@
 #include "dshow/TypeRefusal.h"
 #include "filters/ffmpeg/StreamFormat.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 #include <numeric>
 
 extern "C" {
@@ -39,12 +41,35 @@ std::atomic<TVideoThreading> gThreading{TVideoThreading::Playback};
 
 void SetVideoThreading(TVideoThreading threading) { gThreading.store(threading); }
 
+TDecoderThreads DecoderThreads(const AVCodecParameters &p, bool playback)
+{
+    const long pixels = long(p.width) * p.height;
+    const bool hd = pixels > 1024L * 576, uhd = pixels > 2048L * 1152;
+    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+    const auto atMost = [processors](int n) { return std::min(n, processors); };
+    // MPEG-1/2 pictures are made of independent slices, one a row of macroblocks: slice
+    // threads share one picture without holding pictures back. An SD picture decodes well
+    // within a frame's time on one thread, where more threads only cost their wake-ups.
+    if (p.codec_id == AV_CODEC_ID_MPEG1VIDEO || p.codec_id == AV_CODEC_ID_MPEG2VIDEO)
+        return {atMost(uhd ? 8 : hd ? 4 : 1), false};
+    // A single picture gains nothing from frame threads, which decode pictures past it and
+    // hold a full-size picture each.
+    if (!playback)
+        return {1, false};
+    // Frame threads for the rest, as many as the picture size needs to keep up.
+    return {atMost(uhd ? 16 : hd ? 4 : 2), true};
+}
+
 HRESULT TVideoDecoder::OnInputConnected(const TMediaType &type)
 {
     ff::CodecParametersPtr p = ff::ParseStreamFormat(type, &FFrameRate);
     std::string error;
     const bool playback = gThreading.load() == TVideoThreading::Playback;
-    if (!p || !FDecoder.Open(p.get(), playback ? 0 : 1, &error, playback))
+    // The DVD Navigator's video keeps FFmpeg's own choice of frame threads: the DVD
+    // player's position after a seek follows the pictures that choice delivers.
+    const bool dvdVideo = type.majortype == MEDIATYPE_DVD_ENCRYPTED_PACK;
+    const TDecoderThreads threads = !p ? TDecoderThreads{} : dvdVideo ? TDecoderThreads{0, true} : DecoderThreads(*p, playback);
+    if (!p || !FDecoder.Open(p.get(), threads.Count, &error, threads.Frames))
         return RefuseType(TTraceCategory::Decoder, "video decoder", type, error.c_str());
     FWidth = p->width;
     FHeight = p->height;
@@ -101,7 +126,9 @@ HRESULT TVideoDecoder::ShapedOutputType(int index, TMediaType *type)
 
 void TVideoDecoder::DecideBufferSize(ALLOCATOR_PROPERTIES *props)
 {
-    props->cBuffers = 4;
+    // One picture wanted: one buffer, held by whoever keeps the picture; playback keeps a
+    // few in flight towards the renderer.
+    props->cBuffers = gThreading.load() == TVideoThreading::SinglePicture ? 1 : 4;
     // Room for the converter's slack, for a stream that changes format mid-way.
     props->cbBuffer = std::max(1, av_image_get_buffer_size(FFormat, FOutWidth, FOutHeight, 1)) + ff::kConverterSlack;
 }

@@ -20,6 +20,14 @@ PVR_DEFINE_GUID(CLSID_StockVideoDecoder, "{F4332727-06A5-42CB-90D3-74C110A89C77}
 enum class TVideoThreading { Playback, SinglePicture };
 void SetVideoThreading(TVideoThreading threading);
 
+// The decoder threads for a stream: how many, and whether they decode whole pictures side
+// by side (frame threads) or share the slices of one.
+struct TDecoderThreads {
+    int Count = 1;
+    bool Frames = false;
+};
+TDecoderThreads DecoderThreads(const AVCodecParameters &parameters, bool playback);
+
 class TVideoDecoder : public TTransformFilter, public ISpecifyPropertyPages {
 public:
     TVideoDecoder();
