@@ -243,7 +243,7 @@ void TForm2::OpenFileExecute(TObject *)
         OpenVolume(OpenDialog->FileName());
 }
 
-void TForm2::OpenVolume(const QString &FileName)
+bool TForm2::OpenVolume(const QString &FileName)
 {
     QString text;
     const bool opened = DvdPlayer->PlayDVD(FileName, text) && text.isEmpty();
@@ -252,11 +252,12 @@ void TForm2::OpenVolume(const QString &FileName)
         FDiskID.clear();
         // Refusals the player gives no text for still tell the user what failed.
         ShowMessage(text.isEmpty() ? QStringLiteral("%1 could not be opened as a DVD.").arg(FileName) : text);
-        return;
+        return false;
     }
     FDiskID = DiskID->GetVolumeDvdID(FileName);
     FVolumeName = FileName;
     DvdPlayer->Play();
+    return true;
 }
 
 void TForm2::CloseFileExecute(TObject *)

@@ -97,8 +97,10 @@ public:
     const QString &DiskIdentity() const { return FDiskID; }
     // The bookmark file of the disc opened last; empty while no disc was opened.
     QString BookmarkFileName() const;
-    // Opens a DVD volume as the Open action does once the dialog has given a file.
-    void OpenVolume(const QString &FileName);
+    // Opens a DVD volume as the Open action does once the dialog has given a file (any
+    // name of platform/drives/DvdVolumeName.h, file:// URIs too) and starts playing; false
+    // once a refusal was shown in a message box.
+    bool OpenVolume(const QString &FileName);
 
 private:
     void CreateActions();

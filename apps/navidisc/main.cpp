@@ -1,6 +1,8 @@
-// navidisc: a small DVD player. A path given on the command line (a VIDEO_TS.IFO file, a
-// DVD folder or an ISO image) is opened and played once the window is up. Crashes and a GUI
-// thread silent for 20 s are written to "bugreport.txt" beside the executable, and kept there.
+// navidisc: a small DVD player. A volume named on the command line (a VIDEO_TS.IFO file, a
+// DVD folder, an ISO image, a drive's mount point or device node, or a file:// URI of one)
+// is opened and played once the window is up; one that cannot be is refused in a message
+// box and ends the program with status 1. Crashes and a GUI thread silent for 20 s are
+// written to "bugreport.txt" beside the executable, and kept there.
 #include "DVDUnit.h"
 
 #include "base/ProgramInfo.h"
@@ -37,6 +39,10 @@ int main(int argc, char **argv)
         return 2;
     if (const auto answered = AnswerHelpOrVersion(argc, argv, kInfo))
         return *answered;
+    if (argc > 2) {
+        std::fprintf(stderr, "navidisc: name one volume (navidisc --help tells how)\n");
+        return 2;
+    }
     vcl::Application->Initialize(argc, argv);
     vcl::Application->SetMainFormOnTaskBar(true);
     vcl::TCrashReporter::Install(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bugreport.txt")),
@@ -47,7 +53,12 @@ int main(int argc, char **argv)
         vcl::Application->CreateForm(Form2);
         if (argc > 1) {
             const QString volume = QString::fromLocal8Bit(argv[1]);
-            QTimer::singleShot(0, [volume] { Form2->OpenVolume(volume); });
+            // A volume given by the desktop or the user that cannot be played is refused in
+            // a message box, and the program ends once it is closed.
+            QTimer::singleShot(0, [volume] {
+                if (!Form2->OpenVolume(volume))
+                    vcl::Application->Terminate(1);
+            });
         }
         vcl::Application->Run();
     }

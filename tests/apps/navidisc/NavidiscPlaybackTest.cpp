@@ -8,6 +8,7 @@
 #include "drives/DriveNamespace.h"
 
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -376,4 +377,44 @@ TEST_F(NavidiscPlaybackTest, TheSelectedMenuButtonShowsInThePlayersWindow)
     EXPECT_TRUE(HighlightHolds(form, right)) << BrightColumn(Shot(form));
     QTest::keyClick(WindowOf(form), Qt::Key_Left);
     EXPECT_TRUE(HighlightHolds(form, left)) << BrightColumn(Shot(form));
+}
+
+// What a desktop or a user hands navidisc on its command line: every name of a DVD volume
+// opens and plays it; anything else is refused in one message box.
+TEST_F(NavidiscPlaybackTest, VolumesNamedOnTheCommandLineOpenAndOthersAreRefused)
+{
+    ASSERT_FALSE(dvdfixtures::Folder().isEmpty()) << "the DVD fixture script failed";
+    const QString disc = dvdfixtures::Path("DVD");
+    // A disc folder whose name a URI must percent-encode.
+    QTemporaryDir dir;
+    const QString odd = dir.filePath(QStringLiteral("Holiday Disc #1 100%"));
+    ASSERT_TRUE(QFile::link(disc, odd));
+    QFile text(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a disc");
+    text.close();
+
+    const struct {
+        QString Name;
+        bool Opens;
+    } cases[] = {
+        {disc, true},                                         // a mount point: the folder holding VIDEO_TS
+        {disc + QStringLiteral("/VIDEO_TS"), true},           // the VIDEO_TS folder
+        {disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"), true},
+        {dvdfixtures::Path("dvd.iso"), true},                 // an ISO image
+        {QUrl::fromLocalFile(odd).toString(QUrl::FullyEncoded), true},
+        {QUrl::fromLocalFile(odd + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")).toString(QUrl::FullyEncoded), true},
+        {dir.filePath(QStringLiteral("missing")), false},
+        {text.fileName(), false},
+        {QStringLiteral("https://example.org/disc.iso"), false},
+        {QStringLiteral("file:///nonexistent/VIDEO_TS"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        TForm2 &form = Create();
+        Messages.clear();
+        EXPECT_EQ(form.OpenVolume(c.Name), c.Opens);
+        EXPECT_EQ(form.DvdPlayer->IsOpen(), c.Opens);
+        EXPECT_EQ(Messages.size(), c.Opens ? 0u : 1u);
+    }
 }
