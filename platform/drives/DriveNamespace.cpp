@@ -4,6 +4,7 @@
 #include "LinuxDrives.h"
 
 #include "base/Mutex.h"
+#include "base/Trace.h"
 #include "vcl/SysUtils.h"
 
 #include <QDir>
@@ -189,6 +190,10 @@ void Rebuild(TTable &t) REQUIRES(t.Lock)
     ReadSettingsFile(t);
     ScanDevices(t);
     t.Built = true;
+    for (const auto *list : {&t.FromFile, &t.Physical})
+        for (const TDriveEntry &e : *list)
+            PVR_TRACE(Drives, "%c: is %s (%s)", static_cast<char>(e.Letter.unicode()), qUtf8Printable(e.Path),
+                      list == &t.Physical ? "an optical drive found" : "from the drives file");
 }
 
 // The table, read from the settings file and the devices on first use.
@@ -240,7 +245,9 @@ QChar RegisterVirtualDrive(const QString &path, QChar letter, TDriveKind kind)
     TLockGuard guard(t.Lock);
     BuildOnce(t);
     t.Registered.push_back(MakeVirtual(t, path, letter, kind));
-    return t.Registered.back().Letter;
+    const TDriveEntry &added = t.Registered.back();
+    PVR_TRACE(Drives, "%c: registered for %s", static_cast<char>(added.Letter.unicode()), qUtf8Printable(added.Path));
+    return added.Letter;
 }
 
 bool UnregisterVirtualDrive(QChar letter)

@@ -1,5 +1,7 @@
 #include "files/ReadableFile.h"
 
+#include "base/Trace.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +15,12 @@ namespace files {
 int OpenInput(const QString &path, TInputKinds kinds) {
     // O_NONBLOCK lets a pipe open without a writer; the kind is checked before any read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        const int error = errno; // the caller reads it
+        PVR_TRACE(Files, "%s not opened: %s", qUtf8Printable(path), std::strerror(error));
+        errno = error;
+        return -1;
+    }
     struct stat info {};
     int refusal = 0;
     if (::fstat(fd, &info) != 0)
@@ -26,6 +33,8 @@ int OpenInput(const QString &path, TInputKinds kinds) {
     const int flags = refusal ? -1 : ::fcntl(fd, F_GETFL);
     if (!refusal && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) refusal = errno;
     if (refusal) {
+        PVR_TRACE(Files, "%s refused: %s", qUtf8Printable(path),
+                  refusal == EINVAL ? "not a regular file" : std::strerror(refusal));
         ::close(fd);
         errno = refusal;
         return -1;

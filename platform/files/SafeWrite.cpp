@@ -1,5 +1,7 @@
 #include "files/SafeWrite.h"
 
+#include "base/Trace.h"
+
 #include <QFile>
 #include <atomic>
 #include <cerrno>
@@ -96,9 +98,7 @@ bool WriteBeside(const QByteArray &target, const struct stat *old, QByteArrayVie
     return ok;
 }
 
-} // namespace
-
-bool ReplaceFile(const QString &path, QByteArrayView bytes, QString &error) {
+bool Replace(const QString &path, QByteArrayView bytes, QString &error) {
     const QByteArray target = QFile::encodeName(path);
     struct stat old {};
     if (::lstat(target.constData(), &old) == 0) {
@@ -112,6 +112,15 @@ bool ReplaceFile(const QString &path, QByteArrayView bytes, QString &error) {
         return WriteBeside(target, &old, bytes, error);
     }
     return WriteBeside(target, nullptr, bytes, error);
+}
+
+} // namespace
+
+bool ReplaceFile(const QString &path, QByteArrayView bytes, QString &error) {
+    const bool replaced = Replace(path, bytes, error);
+    PVR_TRACE(Files, "%s: %s%s", qUtf8Printable(path), replaced ? "written" : "not written: ",
+              replaced ? "" : qUtf8Printable(error));
+    return replaced;
 }
 
 } // namespace files

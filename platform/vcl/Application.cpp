@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "ExitSignals.h"
 
+#include "base/Trace.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QThread>
@@ -180,6 +182,7 @@ void TApplication::HandleException(TObject *Sender)
     if (!current)
         return;
     auto report = [&](const Exception &e) {
+        PVR_TRACE(App, "error reported to the user: %s", qUtf8Printable(e.Message()));
         try {
             if (OnException)
                 OnException(Sender, e);

@@ -174,3 +174,25 @@ TEST_F(Trace, TheRingKeepsTheNewestLinesOldestFirst)
     EXPECT_LT(lines[319].size(), 240u);
     EXPECT_EQ(lines[319].substr(lines[319].size() - 3), "...");
 }
+
+TEST_F(Trace, LinesOfThreadsWritingAtOnceStayWhole)
+{
+    TraceConfigure("player");
+    testing::internal::CaptureStderr();
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([w] {
+            for (int i = 0; i < 80; ++i) // 320 lines in all: the ring holds exactly these
+                PVR_TRACE(Player, "writer %d line %d %s", w, i, std::string(100, static_cast<char>('a' + w)).c_str());
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::regex whole(R"(\d\d:\d\d:\d\d\.\d{6} \[\d+ [^\]]*\] player: writer (\d) line \d+ (a{100}|b{100}|c{100}|d{100}))");
+    for (const std::string &text : {said, RecentLines()}) {
+        int lines = 0;
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++lines)
+            EXPECT_TRUE(std::regex_match(text.substr(at, end - at), whole)) << text.substr(at, end - at);
+        EXPECT_EQ(lines, 320);
+    }
+}
