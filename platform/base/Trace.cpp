@@ -235,6 +235,7 @@ void TraceLine(TTraceCategory category, const char *format, ...)
         std::memcpy(line + length - 3, "...", 3);
     if (length > 0 && line[length - 1] == '\n')
         --length; // one newline, whether the format ends with one or not
+    std::replace(line, line + length, '\n', ' '); // and none inside: one line per statement
     line[length++] = '\n';
     WriteAll(STDERR_FILENO, line, length);
     Keep(line, length);

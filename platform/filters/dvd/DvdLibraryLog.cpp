@@ -26,6 +26,14 @@ void Log(const char *library, int level, const char *format, va_list args)
         return;
     char message[768];
     std::vsnprintf(message, sizeof message, format, args);
+    // Their banners are boxes of several lines: kept as one line with single spaces.
+    char *to = message;
+    for (const char *from = message; *from; ++from) {
+        const char c = *from == '\n' ? ' ' : *from;
+        if (c != ' ' || (to > message && to[-1] != ' '))
+            *to++ = c;
+    }
+    *to = '\0';
     TraceLine(TTraceCategory::Dvd, "%s %s: %s", library, LevelName(level), message);
 }
 

@@ -133,11 +133,13 @@ TEST_F(Trace, ALineCarriesTimeThreadAndCategory)
         pthread_setname_np(pthread_self(), "trace-worker");
         PVR_TRACE(Decoder, "frame %d of %s", 7, "clip.mpg");
         PVR_TRACE(Decoder, "ends with its own newline\n");
+        PVR_TRACE(Decoder, "two\nlines");
     });
     worker.join();
     const std::string said = testing::internal::GetCapturedStderr();
     const std::regex line(R"(\d\d:\d\d:\d\d\.\d{6} \[\d+ trace-worker\] decoder: frame 7 of clip\.mpg
 \d\d:\d\d:\d\d\.\d{6} \[\d+ trace-worker\] decoder: ends with its own newline
+\d\d:\d\d:\d\d\.\d{6} \[\d+ trace-worker\] decoder: two lines
 )");
     EXPECT_TRUE(std::regex_match(said, line)) << said;
 }
