@@ -1,5 +1,6 @@
 #include "outside/IndexServer.h"
 
+#include "base/Trace.h"
 #include "com/ComPtr.h"
 #include "com/Variant.h"
 #include "outside/MlmixFormat.h"
@@ -14,6 +15,19 @@ HRESULT PutText(const QString &text, BSTR *out) {
     if (!out) return E_POINTER;
     *out = SysAllocQString(text);
     return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// Why mlmix::Load refused an index file, for the trace.
+const char *RefusalText(HRESULT hr) {
+    switch (hr) {
+    case STG_E_FILENOTFOUND: return "no such file";
+    case STG_E_ACCESSDENIED: return "not readable";
+    case STG_E_READFAULT: return "a read failed";
+    case VFW_E_FILE_TOO_SHORT: return "cut short";
+    case VFW_E_INVALID_FILE_VERSION: return "written by another version";
+    case VFW_E_INVALID_FILE_FORMAT: return "not a frame index, or damaged";
+    default: return "refused";
+    }
 }
 
 template <class T>
@@ -100,7 +114,10 @@ public:
         if (path.isEmpty()) return E_INVALIDARG;
         auto file = std::make_shared<mlmix::TFile>();
         const HRESULT hr = mlmix::Load(path, *file);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr)) {
+            PVR_TRACE(Files, "index file %s: %s (0x%08x)", qUtf8Printable(path), RefusalText(hr), static_cast<unsigned>(hr));
+            return hr;
+        }
         FFile = std::move(file);
         FIndexFileName = path;
         return S_OK;

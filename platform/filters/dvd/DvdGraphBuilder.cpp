@@ -1,5 +1,6 @@
 #include "DvdGraphBuilder.h"
 
+#include "base/Trace.h"
 #include "com/ClassRegistry.h"
 
 #include <QString>
@@ -64,6 +65,7 @@ HRESULT TDvdGraphBuilder::RenderDvdVideoVolume(LPCWSTR path, DWORD, AM_DVD_RENDE
     ComPtr<IDvdControl2> control = navigator.As<IDvdControl2>();
     const HRESULT opened = control->SetDVDDirectory(path && *path ? path : nullptr);
     if (FAILED(opened)) {
+        PVR_TRACE(Graph, "DVD graph: the volume was refused (0x%08x)", static_cast<unsigned>(opened));
         result.bDvdVolInvalid = opened == VFW_E_DVD_INVALID_DISC || opened == VFW_E_COPYPROT_FAILED;
         result.bDvdVolUnknown = !result.bDvdVolInvalid;
         if (status)
@@ -85,6 +87,7 @@ HRESULT TDvdGraphBuilder::RenderDvdVideoVolume(LPCWSTR path, DWORD, AM_DVD_RENDE
         ++result.iNumStreams;
         if (pin->ConnectedTo(&peer) != S_OK && FAILED(FGraph->Render(pin.Get()))) {
             ++result.iNumStreamsFailed;
+            PVR_TRACE(Graph, "DVD graph: the %s stream is not rendered", qUtf8Printable(QString::fromStdU16String(name)));
             const DWORD kind = name == u"Video" ? AM_DVD_STREAM_VIDEO : name == u"Audio" ? AM_DVD_STREAM_AUDIO
                                                                                         : AM_DVD_STREAM_SUBPIC;
             result.dwFailedStreamsFlag |= kind;
