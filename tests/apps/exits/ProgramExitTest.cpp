@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ TEST(ProgramExit, NavidiscKeepsItsSettingsOnAFullDisk)
     // The shell mounts the tmpfs, fills it, runs navidisc and, since the tmpfs goes with the
     // namespace, copies what is left there out for the test.
     const char *script = R"(
-mount -t tmpfs -o size=64m,nr_inodes=4 tmpfs "$1" 2>"$4/why" || exit 99
+mount -t tmpfs -o size="$6"m,nr_inodes=4 tmpfs "$1" 2>"$4/why" || exit 99
 cp "$2" "$1/navidisc" && cp "$3" "$1/navidisc.ini" || exit 98
 cat /dev/zero > "$1/fill" 2>/dev/null
 "$1/navidisc" "$5" &
@@ -196,6 +197,8 @@ cp "$1/navidisc.ini" "$4/navidisc.ini"
 ls -A "$1" > "$4/listing"
 exit $status
 )";
+    // Room for the program (a sanitizer build is several times larger) and little more.
+    const qint64 diskMiB = QFileInfo(Executable("navidisc")).size() / (1024 * 1024) + 8;
     const QStringList unshare = ::geteuid() == 0 ? QStringList{QStringLiteral("-m")} : QStringList{QStringLiteral("-rm")};
     const pid_t shell = ::fork();
     if (shell == 0) {
@@ -204,7 +207,8 @@ exit $status
         Exec(QStringList{QStringLiteral("unshare")} + unshare +
                  QStringList{QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
                              QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("sh"), disk.path(),
-                             Executable("navidisc"), oldSettings, out.path(), dvdfixtures::Path("DVD")},
+                             Executable("navidisc"), oldSettings, out.path(), dvdfixtures::Path("DVD"),
+                             QString::number(diskMiB)},
              {});
     }
     ASSERT_GT(shell, 0);
