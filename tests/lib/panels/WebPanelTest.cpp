@@ -8,6 +8,7 @@
 
 #include "vcl/Dialogs.h"
 #include "vcl/Form.h"
+#include "vcl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace vcl;
 
@@ -309,6 +311,27 @@ TEST_F(WebPanelFixture, LongerAndShorterFilesLoadWhatFits)
     EXPECT_TRUE(!none || none->Empty());
     EXPECT_EQ(panel->Item(2)->SiteName, "Site 2");
     EXPECT_EQ(panel->Item(11)->SiteName, "Site 11");
+}
+
+TEST_F(WebPanelFixture, ASitesFileThatIsAPipeOrHugeIsRefusedUnread)
+{
+    const QString sites = dir.filePath("sites.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sites).constData(), 0600), 0);
+    auto refusal = [this] {
+        try {
+            panel->LoadFromFile();
+        } catch (const vcl::Exception &e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(refusal(), QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(sites));
+    QFile::remove(sites);
+    QFile huge(sites);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 30));
+    huge.close();
+    EXPECT_EQ(refusal(), QStringLiteral("Cannot open file \"%1\". Larger than 16 MiB").arg(sites));
 }
 
 TEST_F(WebPanelFixture, AFailedWriteKeepsTheOldSitesFile)
