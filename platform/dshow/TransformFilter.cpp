@@ -1,5 +1,7 @@
 #include "dshow/TransformFilter.h"
 
+#include "dshow/TypeRefusal.h"
+
 class TTransformFilter::TInput final : public TInputPin {
 public:
     explicit TInput(TTransformFilter *filter) : TInputPin(filter, u"Input"), FOwner(filter) {}
@@ -89,7 +91,7 @@ HRESULT TTransformFilter::CheckOutputType(const TMediaType &type)
     for (int i = 0; GetOutputType(i, &offered) == S_OK; ++i)
         if (type.MatchesPartial(offered) && offered.MatchesPartial(type))
             return S_OK;
-    return VFW_E_TYPE_NOT_ACCEPTED;
+    return RefuseType(TTraceCategory::Decoder, "transform filter output", type, "not one of the types it offers");
 }
 
 HRESULT TTransformFilter::Stop()

@@ -80,8 +80,8 @@ HRESULT TDvdGraphBuilder::RenderDvdVideoVolume(LPCWSTR path, DWORD, AM_DVD_RENDE
     while (pins->Next(1, &pin, nullptr) == S_OK) {
         PIN_INFO info{};
         pin->QueryPinInfo(&info);
-        if (info.pFilter)
-            info.pFilter->Release();
+        ComPtr<IBaseFilter> owner; // QueryPinInfo hands out a reference to the pin's filter
+        owner.Attach(info.pFilter);
         const std::u16string name = info.achName;
         ComPtr<IPin> peer;
         ++result.iNumStreams;

@@ -3,12 +3,14 @@
 #include "GrabGraph.h"
 #include "MediaFixtures.h"
 
+#include "base/Trace.h"
 #include "com/Apartment.h"
 #include "dshow/BaseFilter.h"
 #include "dshow/Uuids.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,6 +51,25 @@ TEST_F(BadInputTest, FilesThatAreNotRecordingsFailToConnect)
         LONGLONG position = 0;
         EXPECT_TRUE(FAILED(graph.Seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, 0)));
     }
+}
+
+// With the trace on, graph building names each registered filter it tries with its merit
+// and the outcome, and a file that is no recording says why it was refused.
+TEST_F(BadInputTest, TheTraceNamesEachFilterTriedAndWhyAnInputIsRefused)
+{
+    TraceConfigure("graph,splitter,renderer");
+    testing::internal::CaptureStderr();
+    TGrabGraph played;
+    EXPECT_EQ(played.Build(fixtures::Path("mpeg2.mpg")), S_OK);
+    TGrabGraph refused;
+    EXPECT_NE(refused.Build(fixtures::Path("notmedia.avi")), S_OK);
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    TraceConfigure("");
+    EXPECT_TRUE(said.contains(QRegularExpression(R"(graph: trying [^\n]+ \(merit 0x[0-9a-f]{8}\)\n)"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QRegularExpression(R"(renderer: sample grabber refuses video [^\n]*: not the media type it was set to take\n)")));
+    EXPECT_TRUE(said.contains(QRegularExpression(R"(graph: [^\n]+ connected through Color Space Converter\n)")));
+    EXPECT_TRUE(said.contains(QRegularExpression(R"(splitter: the input is refused: [^\n]+\n)")));
+    EXPECT_TRUE(said.contains(QRegularExpression(R"(graph: cannot connect Source Filter: Output to )")));
 }
 
 TEST_F(BadInputTest, DamagedRecordingsStillPauseAndSeekWithinBounds)
