@@ -115,8 +115,10 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
     REFERENCE_TIME start = 0, stop = 0;
     ComPtr<IReferenceClock> clock = Clock();
     if (SyncToClock() && clock && SUCCEEDED(sample->GetTime(&start, &stop))) {
-        // Wait for the clock in short slices, since it need not be the system clock and
-        // the state may change (pause, stop, flush) meanwhile.
+        // One timed wait until the sample is due, rounded up to a whole millisecond so one
+        // wake-up suffices; a pause, stop or flush ends it early. The clock need not be the
+        // system clock, so the time is read again after the wait, and a wait is at most
+        // half a second.
         for (;;) {
             if (interrupted())
                 return FInput->IsFlushing() ? S_FALSE : VFW_E_WRONG_STATE;
@@ -130,7 +132,7 @@ HRESULT TBaseRenderer::ReceiveSample(IMediaSample *sample)
             clock->GetTime(&now);
             if (now >= due)
                 break;
-            const auto wait = std::chrono::milliseconds(std::max<REFERENCE_TIME>(1, std::min<REFERENCE_TIME>((due - now) / 10000, 20)));
+            const auto wait = std::chrono::milliseconds(std::min<REFERENCE_TIME>((due - now + 9999) / 10000, 500));
             WaitWithTimeout(FChanged, lock, wait, [&] { return interrupted() || State() == State_Paused; });
         }
     }

@@ -9,7 +9,8 @@ extern "C" {
 
 namespace {
 
-bool Describe(const TMediaType &type, AVPixelFormat *format, bool *fullRange, bool *bottomUp, QSize *size)
+bool Describe(const TMediaType &type, AVPixelFormat *format, bool *fullRange, bool *bottomUp, QSize *size,
+              AVColorSpace *colourSpace = nullptr)
 {
     const BITMAPINFOHEADER *header = type.BitmapHeader();
     if (type.majortype != MEDIATYPE_Video || !header)
@@ -18,7 +19,7 @@ bool Describe(const TMediaType &type, AVPixelFormat *format, bool *fullRange, bo
         *format = AV_PIX_FMT_BGRA;
         *fullRange = true;
         *bottomUp = header->biHeight > 0;
-    } else if (ff::ParseRawVideoSubtype(type.subtype, format, fullRange)) {
+    } else if (ff::ParseRawVideoSubtype(type.subtype, format, fullRange, colourSpace)) {
         *bottomUp = false;
     } else {
         return false;
@@ -42,12 +43,30 @@ bool TFrameScaler::Accepts(const TMediaType &type, QSize *size)
 bool TFrameScaler::SetInput(const TMediaType &type)
 {
     QSize size;
-    if (!Describe(type, &FFormat, &FFullRange, &FBottomUp, &size))
+    FColourSpace = AVCOL_SPC_UNSPECIFIED;
+    if (!Describe(type, &FFormat, &FFullRange, &FBottomUp, &size, &FColourSpace))
         return false;
     FWidth = size.width();
     FHeight = size.height();
     FContext.reset();
     return true;
+}
+
+QImage &TFrameScaler::FreeImage(QSize size)
+{
+    for (QImage &image : FImages)
+        if (image.size() == size && image.isDetached())
+            return image;
+    // None free at this size: replace one that is free, or else the first (whoever holds
+    // it keeps its own copy).
+    QImage *slot = &FImages[0];
+    for (QImage &image : FImages)
+        if (image.isNull() || image.isDetached()) {
+            slot = &image;
+            break;
+        }
+    *slot = QImage(size, QImage::Format_RGB32);
+    return *slot;
 }
 
 QImage TFrameScaler::Scale(const BYTE *data, long length, const QRect &source, QSize target)
@@ -74,13 +93,17 @@ QImage TFrameScaler::Scale(const BYTE *data, long length, const QRect &source, Q
         planes[i] += static_cast<ptrdiff_t>(strides[i]) * y + (bytes > 0 ? bytes : 0);
     }
     const int flags = part.size() == target ? SWS_POINT : SWS_BILINEAR;
+    SwsContext *const before = FContext.get();
     FContext.reset(sws_getCachedContext(FContext.release(), part.width(), part.height(), FFormat, target.width(),
                                         target.height(), AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr));
     if (!FContext)
         return {};
-    const int *coefficients = sws_getCoefficients(SWS_CS_ITU601);
-    sws_setColorspaceDetails(FContext.get(), coefficients, FFullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
-    QImage image(target, QImage::Format_RGB32);
+    // Setting the colour details rebuilds the conversion tables: only for a new context.
+    if (FContext.get() != before) {
+        const int *coefficients = sws_getCoefficients(FColourSpace);
+        sws_setColorspaceDetails(FContext.get(), coefficients, FFullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    }
+    QImage &image = FreeImage(target);
     if (image.isNull())
         return {};
     uint8_t *out[4] = {image.bits(), nullptr, nullptr, nullptr};

@@ -15,10 +15,18 @@ public:
     static bool Accepts(const TMediaType &type, QSize *size);
     bool SetInput(const TMediaType &type);
     // The `source` part of a picture held in `data`, scaled to `target`; a null image when
-    // the data is short or libswscale refuses.
+    // the data is short or libswscale refuses. The picture is written into one of a few
+    // images kept for reuse, one nobody else holds any more, so playing makes no new
+    // image (and touches no new memory) per frame.
     QImage Scale(const BYTE *data, long length, const QRect &source, QSize target);
 
 private:
+    // An image of `size` that only this scaler holds.
+    QImage &FreeImage(QSize size);
+
+    static constexpr int kImages = 4; // shown, pending, being written, one spare
+    QImage FImages[kImages];
+    AVColorSpace FColourSpace = AVCOL_SPC_UNSPECIFIED;
     AVPixelFormat FFormat = AV_PIX_FMT_NONE;
     bool FFullRange = false;
     bool FBottomUp = false;

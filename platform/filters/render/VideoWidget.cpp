@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 
 TVideoWidget::TVideoWidget(std::shared_ptr<TVideoPresenter> presenter) : FPresenter(std::move(presenter))
@@ -38,9 +39,14 @@ void TVideoWidget::paintEvent(QPaintEvent *)
     });
     geometry.Window = size();
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF));
-    if (shown.isNull())
+    const QColor bars(background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF);
+    if (shown.isNull()) {
+        painter.fillRect(rect(), bars);
         return;
+    }
+    // Only the letterbox bars: the picture covers the rest.
+    for (const QRect &bar : QRegion(rect()).subtracted(QRegion(geometry.Picture())))
+        painter.fillRect(bar, bars);
     if (procAmp.IsNeutral()) {
         FAdjusted = QImage();
     } else {

@@ -1,8 +1,10 @@
-// Playback benchmark: plays a 720 x 576 MPEG-2 and a 1920 x 1080 H.264 recording with
-// sound from start to end, once through each video renderer (file source, splitter,
-// decoder, renderer, audio renderer) and once with ffplay, each as its own process the
-// way a user starts a player, and reports CPU seconds per played second with the frames
-// drawn, dropped and late. Run it under an X server, for example:
+// Playback benchmark: plays a 720 x 576 MPEG-2 recording, and 1920 x 1080 H.264 ones at 25
+// and 50 frames a second, with sound from start to end, once through each video renderer
+// (file source, splitter, decoder, renderer, audio renderer) and once with ffplay, each as
+// its own process the way a user starts a player, in windows of the same size (720 x 576
+// for SD, 960 x 540 for HD), and reports CPU seconds per played second with the frames
+// drawn, dropped and late. Our player runs Qt's event loop as a program does, and reads
+// the graph's events on a timer. Run it under an X server, for example:
 //
 //   xvfb-run -a -s "-screen 0 1920x1200x24" build/tools/bench/playback/pvr_playback_bench [seconds] [folder]
 //
@@ -22,7 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -40,6 +42,12 @@ const TRenderer kRenderers[] = {{"Video Renderer", CLSID_VideoRenderer},
                                 {"VMR 7", CLSID_VideoMixingRenderer},
                                 {"VMR 9", CLSID_VideoMixingRenderer9}};
 
+// The window every player gets for a recording: SD at its own size, HD at half.
+QSize WindowSize(const QString &file)
+{
+    return file.contains(QLatin1String("pal")) ? QSize(720, 576) : QSize(960, 540);
+}
+
 // Child process: plays `file` through renderer `index` to its end and prints
 // "drawn dropped late played-seconds".
 int Play(const QString &file, int index)
@@ -56,22 +64,29 @@ int Play(const QString &file, int index)
         return 3;
     auto control = graph.As<IMediaControl>();
     auto events = graph.As<IMediaEvent>();
+    if (auto window = graph.As<IVideoWindow>()) {
+        const QSize size = WindowSize(file);
+        window->SetWindowPosition(0, 0, size.width(), size.height());
+    }
     LONGLONG duration = 0;
     graph.As<IMediaSeeking>()->GetDuration(&duration);
     QElapsedTimer timer;
     timer.start();
     control->Run();
     bool complete = false;
-    while (!complete && timer.elapsed() < duration / 10000 + 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         LONG code = 0;
         LONG_PTR p1 = 0, p2 = 0;
         while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
             complete |= code == EC_COMPLETE || code == EC_ERRORABORT;
             events->FreeEventParams(code, p1, p2);
         }
-        QThread::msleep(2);
-    }
+        if (complete || timer.elapsed() > duration / 10000 + 20000)
+            QCoreApplication::quit();
+    });
+    poll.start(100);
+    QCoreApplication::exec();
     const double played = timer.elapsed() / 1000.0;
     int drawn = 0, dropped = 0, late = 0;
     renderer.As<IQualProp>()->get_FramesDrawn(&drawn);
@@ -134,16 +149,17 @@ bool MakeRecordings(const QString &folder, int seconds)
 {
     const QString length = QString::number(seconds);
     const QStringList common{"-nostdin", "-loglevel", "error", "-y"};
-    const auto source = [&](const char *size) {
-        return QStringList{"-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=25:duration=%2").arg(size, length),
+    const auto source = [&](const char *size, int rate) {
+        return QStringList{"-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=%2:duration=%3").arg(size).arg(rate).arg(length),
                            "-f", "lavfi", "-i", QString("sine=f=440:d=%1").arg(length)};
     };
-    const QStringList mpeg2 = common + source("720x576") +
+    const QStringList mpeg2 = common + source("720x576", 25) +
                               QStringList{"-c:v", "mpeg2video", "-b:v", "6M", "-c:a", "mp2", "-f", "vob", folder + "/pal.mpg"};
-    const QStringList h264 = common + source("1920x1080") +
-                             QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                                         folder + "/hd.mp4"};
-    return QProcess::execute("ffmpeg", mpeg2) == 0 && QProcess::execute("ffmpeg", h264) == 0;
+    const QStringList x264{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"};
+    const QStringList hd25 = common + source("1920x1080", 25) + x264 + QStringList{folder + "/hd25.mp4"};
+    const QStringList hd50 = common + source("1920x1080", 50) + x264 + QStringList{folder + "/hd50.mp4"};
+    return QProcess::execute("ffmpeg", mpeg2) == 0 && QProcess::execute("ffmpeg", hd25) == 0 &&
+           QProcess::execute("ffmpeg", hd50) == 0;
 }
 
 // ffplay prints "fd=   N" (frames dropped) in its status line.
@@ -177,7 +193,7 @@ int main(int argc, char **argv)
     const QString self = QCoreApplication::applicationFilePath();
     std::printf("%-8s %-15s %8s %8s %9s %6s %7s %5s\n", "file", "player", "played", "cpu s", "cpu/play", "drawn",
                 "dropped", "late");
-    for (const char *name : {"pal.mpg", "hd.mp4"}) {
+    for (const char *name : {"pal.mpg", "hd25.mp4", "hd50.mp4"}) {
         const QString file = folder + "/" + name;
         for (int i = 0; i < 3; ++i) {
             const TRun run = Measure(self, {"--play", file, QString::number(i)}, {"QT_QPA_PLATFORM=xcb"});
@@ -193,7 +209,10 @@ int main(int argc, char **argv)
         QStringList environment;
         if (!QDir("/dev/snd").exists())
             environment << "SDL_AUDIODRIVER=dummy";
-        const TRun ffplay = Measure("ffplay", {"-autoexit", "-stats", "-loglevel", "info", file}, environment);
+        const QSize size = WindowSize(file);
+        const TRun ffplay = Measure("ffplay", {"-autoexit", "-stats", "-loglevel", "info", "-x", QString::number(size.width()),
+                                               "-y", QString::number(size.height()), file},
+                                    environment);
         std::printf("%-8s %-15s %8.1f %8.2f %9.3f %6s %7d %5s\n", name, "ffplay", ffplay.Wall, ffplay.Cpu,
                     ffplay.Cpu / ffplay.Wall, "-", FfplayDrops(ffplay.Output), "-");
     }
