@@ -1,8 +1,8 @@
 #include "DVDUnit.h"
 
+#include "files/ProgramFolder.h"
 #include "vcl/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -302,7 +302,7 @@ QString TForm2::BookmarkFileName() const
 {
     if (FDiskID.isEmpty())
         return {};
-    return QDir(QCoreApplication::applicationDirPath()).filePath(FDiskID + QStringLiteral(".bmk"));
+    return QDir(files::ProgramFolder()).filePath(FDiskID + QStringLiteral(".bmk"));
 }
 
 void TForm2::SaveBookmarkExecute(TObject *)

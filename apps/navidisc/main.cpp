@@ -7,11 +7,11 @@
 
 #include "base/ProgramInfo.h"
 #include "base/Trace.h"
+#include "files/ProgramFolder.h"
 #include "vcl/Application.h"
 #include "vcl/CrashReporter.h"
 #include "vcl/GuiWatchdog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     }
     vcl::Application->Initialize(argc, argv);
     vcl::Application->SetMainFormOnTaskBar(true);
-    vcl::TCrashReporter::Install(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bugreport.txt")),
+    vcl::TCrashReporter::Install(QDir(files::ProgramFolder()).filePath(QStringLiteral("bugreport.txt")),
                                  QStringLiteral("navidisc"), QStringLiteral(NAVIDISC_VERSION));
     {
         // Watches the teardown too, and stops before Qt ends.

@@ -1,5 +1,6 @@
 #include "TestUnit.h"
 
+#include "files/ProgramFolder.h"
 #include "vcl/Application.h"
 #include "vcl/Jpeg.h"
 #include "vcl/FolderDialog.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <memory>
 
@@ -220,7 +220,7 @@ void TTestForm::CreateThumbnailControls(TWinControl *page)
 
 void TTestForm::FormCreate(TObject *)
 {
-    RecDB->SetRecDBPath(QCoreApplication::applicationDirPath());
+    RecDB->SetRecDBPath(files::ProgramFolder());
     RecDB->CreateRecDBTables();
 }
 

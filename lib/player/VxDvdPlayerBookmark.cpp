@@ -8,11 +8,11 @@
 
 #include "com/Persist.h"
 #include "com/Storage.h"
+#include "files/ProgramFolder.h"
 #include "files/ReadableFile.h"
 #include "files/SafeWrite.h"
 #include "vcl/SysUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -41,7 +41,7 @@ bool WriteState(const QString &file, IPersistStream *state)
 QString TVxDvdPlayer::BookmarkPath(const QString &BookMarkFile)
 {
     if (!BookMarkFile.isEmpty()) return BookMarkFile;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bookmark.bmk"));
+    return QDir(files::ProgramFolder()).filePath(QStringLiteral("bookmark.bmk"));
 }
 
 void TVxDvdPlayer::SaveBookmark(const QString &BookMarkFile)

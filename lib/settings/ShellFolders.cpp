@@ -56,12 +56,6 @@ QString ShellFolderPath(TShellFolder Folder)
     return QString();
 }
 
-QString ExecutableFolder()
-{
-    const QString folder = QFileInfo(ExecutableFile()).absolutePath();
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
 QString ExecutableName()
 {
     return QFileInfo(ExecutableFile()).fileName();

@@ -15,6 +15,5 @@ enum class TShellFolder { sfPersonal, sfAppData, sfCommonDocuments, sfCommonAppD
 
 QString ShellFolderPath(TShellFolder Folder);
 
-// The running program's own file: its folder (with a trailing "/") and its file name.
-QString ExecutableFolder();
+// The running program's own file name.
 QString ExecutableName();

@@ -2,6 +2,8 @@
 
 #include "settings/ShellFolders.h"
 
+#include "files/ProgramFolder.h"
+
 #include "vcl/SysUtils.h"
 
 #include <QDir>
@@ -113,7 +115,7 @@ void TVxIniFileManager::ApplyIniFileType()
         return;
     QString path;
     if (type == itAppFolder || type == itAppFolderAppName) {
-        path = ExecutableFolder();
+        path = files::ProgramFolder() + u'/';
     } else if (type >= itUserAppFolder) {
         const bool documents = type <= itUserFolderAppName;
         const TShellFolder folder = documents ? (FCurrentUser ? TShellFolder::sfPersonal : TShellFolder::sfCommonDocuments)

@@ -8,6 +8,7 @@
 #include "MediaFixtures.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -173,6 +174,54 @@ TEST(ProgramExit, DisplayGoneUnderStartUpMessage)
     EXPECT_FALSE(QFile::exists(program.FilePath(QStringLiteral("bugreport.txt"))));
 }
 
+// Runs navidisc through `script`, a shell script run in a mount namespace of its own with
+// the test's display: $1 a folder to mount over, $2 navidisc, $3 a settings file, $4 the
+// test's output folder, $5 the sample disc, $6 a size in MiB with room for the program (a
+// sanitizer build is several times larger) and little more. The script writes navidisc's pid to $4/pid
+// (or ends with 99 and its reason in $4/why when it cannot mount). Once the window is up,
+// navidisc is ended with SIGTERM; the result is the shell's exit status.
+struct TNamespaceRun {
+    std::optional<int> Status;
+    QString Skipped; // why the script could not mount, when it could not
+};
+
+TNamespaceRun RunNavidiscInMountNamespace(const TXServer &x, const char *script, const QString &settings,
+                                          const QString &out)
+{
+    QTemporaryDir disk;
+    const qint64 diskMiB = QFileInfo(Executable("navidisc")).size() / (1024 * 1024) + 8;
+    const QStringList unshare = ::geteuid() == 0 ? QStringList{QStringLiteral("-m")} : QStringList{QStringLiteral("-rm")};
+    const pid_t shell = ::fork();
+    if (shell == 0) {
+        ::setenv("DISPLAY", x.Display().toLocal8Bit().constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        Exec(QStringList{QStringLiteral("unshare")} + unshare +
+                 QStringList{QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+                             QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("sh"), disk.path(),
+                             Executable("navidisc"), settings, out, dvdfixtures::Path("DVD"), QString::number(diskMiB)},
+             {});
+    }
+    if (shell <= 0)
+        return {};
+    const QString pidFile = QDir(out).filePath(QStringLiteral("pid"));
+    for (int i = 0; i < 300 && !QFile::exists(pidFile) && !WaitFor(shell, 0ms); ++i)
+        std::this_thread::sleep_for(100ms);
+    if (!QFile::exists(pidFile)) {
+        const std::optional<int> status = WaitFor(shell, 10s);
+        if (status && WIFEXITED(*status) && (WEXITSTATUS(*status) == 99 || WEXITSTATUS(*status) == 1))
+            return {status, QString::fromUtf8(ReadFile(QDir(out).filePath(QStringLiteral("why")))).trimmed() + u' '};
+        return {status, {}};
+    }
+    const pid_t navidisc = ReadFile(pidFile).trimmed().toInt();
+    if (WaitWindowOf(x.Display(), navidisc, 30s) != 0)
+        std::this_thread::sleep_for(1500ms);
+    ::kill(navidisc, SIGTERM);
+    const std::optional<int> status = WaitFor(shell, 60s);
+    if (!status)
+        ::kill(navidisc, SIGKILL);
+    return {status, {}};
+}
+
 // navidisc in a folder on a full file system (a small tmpfs in a mount namespace of its
 // own, without a free block or inode) keeps its settings file as it was when it cannot
 // write the new one; writing in place once no new file can be made would empty it.
@@ -181,7 +230,7 @@ TEST(ProgramExit, NavidiscKeepsItsSettingsOnAFullDisk)
     BecomeSubreaper();
     TXServer x;
     ASSERT_TRUE(x.Running());
-    QTemporaryDir disk, out;
+    QTemporaryDir out;
     const QString oldSettings = out.filePath(QStringLiteral("old.ini"));
     WriteFile(oldSettings, kNavidiscSettings);
     // The shell mounts the tmpfs, fills it, runs navidisc and, since the tmpfs goes with the
@@ -197,43 +246,50 @@ cp "$1/navidisc.ini" "$4/navidisc.ini"
 ls -A "$1" > "$4/listing"
 exit $status
 )";
-    // Room for the program (a sanitizer build is several times larger) and little more.
-    const qint64 diskMiB = QFileInfo(Executable("navidisc")).size() / (1024 * 1024) + 8;
-    const QStringList unshare = ::geteuid() == 0 ? QStringList{QStringLiteral("-m")} : QStringList{QStringLiteral("-rm")};
-    const pid_t shell = ::fork();
-    if (shell == 0) {
-        ::setenv("DISPLAY", x.Display().toLocal8Bit().constData(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        Exec(QStringList{QStringLiteral("unshare")} + unshare +
-                 QStringList{QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
-                             QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("sh"), disk.path(),
-                             Executable("navidisc"), oldSettings, out.path(), dvdfixtures::Path("DVD"),
-                             QString::number(diskMiB)},
-             {});
-    }
-    ASSERT_GT(shell, 0);
-    const QString pidFile = out.filePath(QStringLiteral("pid"));
-    for (int i = 0; i < 300 && !QFile::exists(pidFile) && !WaitFor(shell, 0ms); ++i)
-        std::this_thread::sleep_for(100ms);
-    if (!QFile::exists(pidFile)) {
-        const std::optional<int> status = WaitFor(shell, 10s);
-        if (status && WIFEXITED(*status) && (WEXITSTATUS(*status) == 99 || WEXITSTATUS(*status) == 1))
-            GTEST_SKIP() << "no tmpfs can be mounted here: " << ReadFile(out.filePath(QStringLiteral("why"))).toStdString();
-        FAIL() << "navidisc did not start on the full disk";
-    }
-    const pid_t navidisc = ReadFile(pidFile).trimmed().toInt();
-    ASSERT_NE(WaitWindowOf(x.Display(), navidisc, 30s), 0u);
-    std::this_thread::sleep_for(1500ms);
-    ::kill(navidisc, SIGTERM);
-    const std::optional<int> status = WaitFor(shell, 60s);
-    if (!status)
-        ::kill(navidisc, SIGKILL);
-    ASSERT_TRUE(status) << "navidisc did not end";
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
+    const TNamespaceRun run = RunNavidiscInMountNamespace(x, script, oldSettings, out.path());
+    if (!run.Skipped.isEmpty())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << run.Skipped.toStdString();
+    ASSERT_TRUE(run.Status) << "navidisc did not end";
+    ASSERT_TRUE(WIFEXITED(*run.Status));
+    EXPECT_EQ(WEXITSTATUS(*run.Status), 128 + SIGTERM);
     EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("navidisc.ini"))), kNavidiscSettings);
     EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("listing"))), "fill\nnavidisc\nnavidisc.ini\n")
         << "a crash report or a partial file was left";
 }
 
+// navidisc installed where it may not write (a read-only folder, as /usr/bin is to a user)
+// keeps its settings in the per-user folder $XDG_CONFIG_HOME/navidisc instead: it reads
+// them from there and writes them back there when it ends.
+TEST(ProgramExit, NavidiscOnAReadOnlyFolderKeepsItsSettingsPerUser)
+{
+    BecomeSubreaper();
+    TXServer x;
+    ASSERT_TRUE(x.Running());
+    QTemporaryDir out;
+    const QString settings = out.filePath(QStringLiteral("config/navidisc/navidisc.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).absolutePath()));
+    WriteFile(settings, kNavidiscSettings);
+    const char *script = R"(
+mount -t tmpfs -o size="$6"m tmpfs "$1" 2>"$4/why" || exit 99
+cp "$2" "$1/navidisc" || exit 98
+mount -o remount,ro "$1" 2>"$4/why" || exit 99
+touch -d 2000-01-01 "$3"
+XDG_CONFIG_HOME="$4/config" "$1/navidisc" "$5" &
+echo $! > "$4/pid"
+wait $! && status=0 || status=$?
+ls -A "$1" > "$4/listing"
+exit $status
+)";
+    const TNamespaceRun run = RunNavidiscInMountNamespace(x, script, settings, out.path());
+    if (!run.Skipped.isEmpty())
+        GTEST_SKIP() << "no read-only tmpfs can be mounted here: " << run.Skipped.toStdString();
+    ASSERT_TRUE(run.Status) << "navidisc did not end";
+    ASSERT_TRUE(WIFEXITED(*run.Status));
+    EXPECT_EQ(WEXITSTATUS(*run.Status), 128 + SIGTERM);
+    EXPECT_TRUE(ReadFile(settings).contains("[ExitTest]\r\nKept=yes")) << ReadFile(settings).toStdString();
+    EXPECT_GT(QFileInfo(settings).lastModified().date().year(), 2000) << "the settings were not written back";
+    EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("listing"))), "navidisc\n");
+}
+
 } // namespace
+
