@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vcl;
 
@@ -238,6 +239,15 @@ TEST_F(PictureFiles, BadFilesRaiseTheLoadersErrors)
         FAIL();
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), "Unknown picture file extension (.txt)");
+    }
+    // A pipe named like a picture is refused at once instead of holding the thread until
+    // someone writes to it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.jpg")).constData(), 0600), 0);
+    try {
+        picture.LoadFromFile(Path("pipe.jpg"));
+        FAIL();
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "Cannot open file \"" + Path("pipe.jpg") + "\". Not a regular file");
     }
     EXPECT_TRUE(picture.Empty());
 }
