@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace vcl {
 
@@ -12,6 +16,7 @@ namespace {
 TMessageBoxHook gMessageBoxHook;
 TBeepHook gBeepHook;
 TInputQueryHook gInputQueryHook;
+TChoiceHook gChoiceHook;
 
 QMessageBox::Icon IconOf(TMsgDlgType type)
 {
@@ -39,6 +44,27 @@ void ShowMessageBox(const TMessageBox &box)
     }
     QMessageBox m(IconOf(box.Type), box.Caption, box.Text, QMessageBox::Ok, QApplication::activeWindow());
     m.exec();
+}
+
+TChoiceHook SetChoiceHook(TChoiceHook hook)
+{
+    std::swap(gChoiceHook, hook);
+    return hook;
+}
+
+int ChooseButton(const TMessageBox &box, const QStringList &Buttons)
+{
+    if (gChoiceHook)
+        return gChoiceHook(box, Buttons);
+    QMessageBox m(IconOf(box.Type), box.Caption, box.Text, QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<QAbstractButton *> buttons;
+    for (const QString &text : Buttons)
+        buttons.push_back(m.addButton(text, QMessageBox::AcceptRole));
+    if (!buttons.empty())
+        m.setDefaultButton(static_cast<QPushButton *>(buttons.front()));
+    m.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), m.clickedButton());
+    return chosen == buttons.end() ? -1 : static_cast<int>(chosen - buttons.begin());
 }
 
 void ShowMessage(const QString &Msg)

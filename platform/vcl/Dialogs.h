@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vcl {
@@ -23,6 +24,12 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
 void ShowMessageBox(const TMessageBox &box);
 // A box with the application's title and the text.
 void ShowMessage(const QString &Msg);
+
+// Answers a question with buttons of its own: the index of the button chosen, -1 when the
+// box was closed without one.
+using TChoiceHook = std::function<int(const TMessageBox &box, const QStringList &Buttons)>;
+TChoiceHook SetChoiceHook(TChoiceHook hook);
+int ChooseButton(const TMessageBox &box, const QStringList &Buttons);
 
 // Answers an input query: may change Value; true when the user confirmed.
 using TInputQueryHook = std::function<bool(const QString &Caption, const QString &Prompt, QString &Value)>;
