@@ -13,6 +13,8 @@ TVideoWidget::TVideoWidget(std::shared_ptr<TVideoPresenter> presenter) : FPresen
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
+    // Moves without a button go to the message drain too, as over the owner's own window.
+    setMouseTracking(true);
 }
 
 void TVideoWidget::resizeEvent(QResizeEvent *event)
