@@ -331,8 +331,16 @@ void TVxPlayerControls::ButtonClicked(vcl::TObject *Sender)
         FSpeed = 0;
     TVxCommonPlayer *player = FPlayLib;
     switch (btn) {
-    case btGoToStart: player ? player->GoToStart() : ControlEvent(coGoToStart, FSpeed); break;
-    case btGoToEnd: player ? player->GoToEnd() : ControlEvent(coGoToEnd, FSpeed); break;
+    case btGoToStart:
+    case btGoToEnd:
+        if (!player) {
+            ControlEvent(btn == btGoToStart ? coGoToStart : coGoToEnd, FSpeed);
+            break;
+        }
+        btn == btGoToStart ? player->GoToStart() : player->GoToEnd();
+        // The button only asks: the bar shows the state the player is in afterwards.
+        StateUpdate(player, player->PlayerState());
+        break;
     case btStop: player ? player->Pause() : ControlEvent(coPause, FSpeed); break;
     case btPlay:
         if (!player || player->PlayerState() == psPlay)
