@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the test DVD volumes into the folder named by $1:
-#   DVD/       title menu with two buttons; titleset 1 with root and chapter menus and a
+#   DVD/       title menu with two buttons (navy); titleset 1 with root (green) and chapter
+#              (maroon) menus, each with a heading and button texts, and a
 #              12 s title of three chapters; titleset 2 without menus, whose 30 s title has
 #              audio en/de/fr (AC-3, MPEG audio, LPCM) and subpictures en/de
 #   dvd.iso    the same volume as an ISO image
@@ -19,7 +20,10 @@ q() { ffmpeg -nostdin -loglevel error -y "$@"; }
 export VIDEO_FORMAT=PAL
 q -f lavfi -i testsrc2=size=720x576:rate=25:duration=12 -f lavfi -i sine=frequency=440:duration=12 \
   -target pal-dvd -aspect 16:9 t1.mpg
-sh "$here/make_dvd_menu.sh" menu.mpg navy
+# Three menus a person tells apart: each its own colour, heading and button texts.
+sh "$here/make_dvd_menu.sh" menu.mpg navy "Title menu" "Title 1" "Title 2"
+sh "$here/make_dvd_menu.sh" root.mpg darkgreen "Main menu" "Chapter 2" "Title menu"
+sh "$here/make_dvd_menu.sh" chapters.mpg maroon "Chapters" "Chapter 1" "Chapter 3"
 
 q -f lavfi -i testsrc2=size=720x576:rate=25:duration=30 -f lavfi -i sine=f=440:d=30 -f lavfi -i sine=f=660:d=30 \
   -f lavfi -i sine=f=880:d=30 -map 0:v -map 1:a -map 2:a -map 3:a -target pal-dvd -aspect 16:9 \
@@ -44,8 +48,8 @@ cat > dvd.xml <<'XML'
   <vob file="menu.mpg" pause="inf"/></pgc></menus></vmgm>
  <titleset>
   <menus>
-   <pgc entry="root"><button>jump title 1 chapter 2;</button><button>jump vmgm menu entry title;</button><vob file="menu.mpg" pause="inf"/></pgc>
-   <pgc entry="ptt"><button>jump title 1 chapter 1;</button><button>jump title 1 chapter 3;</button><vob file="menu.mpg" pause="inf"/></pgc>
+   <pgc entry="root"><button>jump title 1 chapter 2;</button><button>jump vmgm menu entry title;</button><vob file="root.mpg" pause="inf"/></pgc>
+   <pgc entry="ptt"><button>jump title 1 chapter 1;</button><button>jump title 1 chapter 3;</button><vob file="chapters.mpg" pause="inf"/></pgc>
   </menus>
   <titles><pgc><vob file="t1.mpg" chapters="0,00:04,00:08"/><post>call menu entry root;</post></pgc></titles>
  </titleset>

@@ -3,12 +3,13 @@
 # colour, then optionally a heading ($3) and the texts of the two buttons ($4, $5). The
 # buttons are the boxes at (100, 100) and (400, 100), 200 x 100; their highlight is a
 # yellow outline, one colour without anti-aliasing, as the subpicture encoder needs it.
+# The texts are a muted blue-grey, so the highlight stays the brightest thing on screen.
 set -eu
 clip=$1 colour=$2
 q() { ffmpeg -nostdin -loglevel error -y "$@"; }
 text=""
 if [ $# -ge 5 ]; then
-  draw() { echo "drawtext=font=DejaVu Sans:fontsize=$4:fontcolor=white:x=$2-text_w/2:y=$3-text_h/2:text='$1'"; }
+  draw() { echo "drawtext=font=DejaVu Sans:fontsize=$4:fontcolor=0x7070A0:x=$2-text_w/2:y=$3-text_h/2:text='$1'"; }
   text=",$(draw "$3" 360 50 40),$(draw "$4" 200 150 28),$(draw "$5" 500 150 28)"
 fi
 q -f lavfi -i "color=c=$colour:size=720x576:rate=25:duration=2$text" -f lavfi -i anullsrc=r=48000:cl=stereo -t 2 \
