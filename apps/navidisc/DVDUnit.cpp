@@ -87,8 +87,6 @@ TForm2::TForm2(TComponent *AOwner) : TForm(AOwner)
     DvdPlayer->OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
         DVDPlayerMouseUp(Sender, Button, Shift, X, Y);
     };
-    // The current time is not shown.
-    DvdPlayer->OnDVDCurrentHMSFTime = [](TObject *, DVD_HMSF_TIMECODE, DVD_TIMECODE) {};
     DvdPlayer->OnOperationInhibitied = [this](TObject *Sender) { DvdPlayerOperationInhibitied(Sender); };
     DvdPlayer->OnMenuNotExist = [this](TObject *Sender) { DvdPlayerMenuNotExist(Sender); };
     DvdPlayer->OnDVDErrorUnexpected = [this](TObject *Sender) { DvdPlayerDiscDamaged(Sender); };
@@ -127,12 +125,17 @@ TForm2::TForm2(TComponent *AOwner) : TForm(AOwner)
     StatusBar1->SetName(QStringLiteral("StatusBar1"));
     StatusBar1->SetParent(this);
     StatusBar1->SetBounds(0, 380, 533, 19);
+    StatusBar1->SetSimplePanel(true);
+    BindDiscEvents();
 }
 
 void TForm2::FormCreate(TObject *)
 {
     DvdPlayer->FullScreenControl()->SetPopupMenu(ScreenPopupMenu);
     DvdPlayer->FullScreenControl()->OnMouseUp = DvdPlayer->OnMouseUp;
+    DvdPlayer->FullScreenControl()->OnMouseMove = DvdPlayer->OnMouseMove;
+    DvdPlayer->FullScreenControl()->OnDblClick = DvdPlayer->OnDblClick;
+    FillRecentMenu();
     OptionsMenuClick(miOptions);
     FAutoPlay = IniFile->BooleanValue(kStartUp, kAutoPlay);
     miAutoPlay->SetChecked(FAutoPlay);
@@ -219,6 +222,7 @@ void TForm2::VolumeClick(TObject *Sender)
         DvdPlayer->SetVolume(vlDown);
     else if (Sender == miMute)
         DvdPlayer->SetVolume(vlMute);
+    ShowVolumeLevel();
 }
 
 void TForm2::MenuExecute(TObject *Sender)
@@ -250,12 +254,16 @@ bool TForm2::OpenVolume(const QString &FileName)
     if (!opened) {
         // The bookmark commands must not act on the disc opened before this one.
         FDiskID.clear();
+        RefreshDiscMenus();
+        RefreshStatus();
         // Refusals the player gives no text for still tell the user what failed.
         ShowMessage(text.isEmpty() ? QStringLiteral("%1 could not be opened as a DVD.").arg(FileName) : text);
         return false;
     }
     FDiskID = DiskID->GetVolumeDvdID(FileName);
     FVolumeName = FileName;
+    RememberDisc(FileName);
+    FResumePending = true; // asked once the disc shows its first menu or title
     DvdPlayer->Play();
     return true;
 }
@@ -263,6 +271,8 @@ bool TForm2::OpenVolume(const QString &FileName)
 void TForm2::CloseFileExecute(TObject *)
 {
     DvdPlayer->CloseDvd();
+    RefreshDiscMenus();
+    RefreshStatus();
 }
 
 void TForm2::ExitExecute(TObject *)

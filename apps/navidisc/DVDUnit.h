@@ -16,6 +16,11 @@
 #include "vcl/Menus.h"
 #include "vcl/StatusBar.h"
 
+#include <QPoint>
+#include <QTimer>
+
+#include <memory>
+
 class TForm2 : public vcl::TForm {
 public:
     explicit TForm2(vcl::TComponent *AOwner);
@@ -33,6 +38,7 @@ public:
 
     // Actions, in list order: where two share a shortcut, the earlier one takes the key.
     vcl::TAction *OpenFile = nullptr;
+    vcl::TAction *OpenFolder = nullptr;
     vcl::TAction *CloseFile = nullptr;
     vcl::TAction *Exit = nullptr;
     vcl::TAction *Play = nullptr;
@@ -59,6 +65,8 @@ public:
     vcl::TAction *ArrowLeft = nullptr;
     vcl::TAction *ArrowRight = nullptr;
     vcl::TAction *Enter = nullptr;
+    vcl::TAction *CycleAudio = nullptr;
+    vcl::TAction *CycleSubtitles = nullptr;
 
     // Menu items the handlers address.
     vcl::TMenuItem *miOptions = nullptr;
@@ -68,6 +76,13 @@ public:
     vcl::TMenuItem *miVolumeUp = nullptr;
     vcl::TMenuItem *miVolumeDown = nullptr;
     vcl::TMenuItem *miMute = nullptr;
+    vcl::TMenuItem *miRecent = nullptr;
+    // The disc's streams, titles and chapters: one submenu each in the Playback menu and in
+    // the context menu, filled again whenever the disc's place or streams change.
+    struct TDiscMenus {
+        vcl::TMenuItem *Audio = nullptr, *Subtitles = nullptr, *Titles = nullptr, *Chapters = nullptr;
+    };
+    TDiscMenus MainDiscMenus, PopupDiscMenus;
 
     void FormCreate(vcl::TObject *Sender);
     void OptionsMenuClick(vcl::TObject *Sender);
@@ -77,6 +92,9 @@ public:
     void VolumeClick(vcl::TObject *Sender);
     void MenuExecute(vcl::TObject *Sender);
     void OpenFileExecute(vcl::TObject *Sender);
+    void OpenFolderExecute(vcl::TObject *Sender);
+    void CycleAudioExecute(vcl::TObject *Sender);
+    void CycleSubtitlesExecute(vcl::TObject *Sender);
     void CloseFileExecute(vcl::TObject *Sender);
     void ExitExecute(vcl::TObject *Sender);
     void FastForwardExecute(vcl::TObject *Sender);
@@ -101,8 +119,27 @@ public:
     // name of platform/drives/DvdVolumeName.h, file:// URIs too) and starts playing; false
     // once a refusal was shown in a message box.
     bool OpenVolume(const QString &FileName);
+    // The discs opened last, newest first, as the settings file keeps them.
+    QStringList RecentDiscs() const;
+    // Chooses an audio stream, a subpicture stream (-1: subtitles off), a title or a
+    // chapter of the current title, as the submenus do.
+    void ChooseAudio(int Stream);
+    void ChooseSubtitles(int Stream);
+    void ChooseTitle(int Title);
+    void ChooseChapter(int Chapter);
+    // Fills the disc submenus and the status bar from where the disc is now.
+    void RefreshDiscMenus();
+    void RefreshDiscMenusLater();
+    void RefreshStatus();
 
 private:
+    void CreateDiscMenus(vcl::TMenuItem *Parent, TDiscMenus &Menus);
+    void FillDiscMenus(TDiscMenus &Menus);
+    void BindDiscEvents();
+    void ShowVolumeLevel();
+    void RememberDisc(const QString &FileName);
+    void FillRecentMenu();
+    void OfferResume();
     void CreateActions();
     void CreateMainMenu();
     void CreatePopupMenu();
@@ -113,6 +150,10 @@ private:
     bool FAutoPlay = false;
     QString FDiskID;
     QString FVolumeName; // as the user named the disc playing
+    std::unique_ptr<QTimer> FVolumeShown; // while it runs the status bar shows the volume
+    std::unique_ptr<QTimer> FStatusTick;
+    QPoint FHover{-1, -1};
+    bool FResumePending = false;
 };
 
 extern TForm2 *Form2;

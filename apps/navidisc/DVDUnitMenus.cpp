@@ -56,6 +56,7 @@ void TForm2::CreateActions()
     };
 
     OpenFile = add("OpenFile", "Open", "File", "Ctrl+O", form(&TForm2::OpenFileExecute));
+    OpenFolder = add("OpenFolder", "Open Folder", "File", "Ctrl+Shift+O", form(&TForm2::OpenFolderExecute));
     CloseFile = add("CloseFile", "Close", "File", "Ctrl+C", form(&TForm2::CloseFileExecute));
     Exit = add("Exit", "Exit", "File", "Ctrl+E", form(&TForm2::ExitExecute));
     Play = add("Play", "Play", "Playback", "Ctrl+P", player(&TVxDvdPlayer::Play));
@@ -95,6 +96,10 @@ void TForm2::CreateActions()
     ArrowLeft->SetSecondaryShortCuts({TextToShortCut(QStringLiteral("Left"))});
     ArrowRight->SetSecondaryShortCuts({TextToShortCut(QStringLiteral("Right"))});
     Enter->SetSecondaryShortCuts({TextToShortCut(QStringLiteral("Enter"))});
+    // Keys no other action uses.
+    CycleAudio = add("CycleAudio", "Next Audio Language", "Playback", "Ctrl+Shift+A", form(&TForm2::CycleAudioExecute));
+    CycleSubtitles =
+        add("CycleSubtitles", "Next Subtitles", "Playback", "Ctrl+Shift+S", form(&TForm2::CycleSubtitlesExecute));
 }
 
 void TForm2::CreateMainMenu()
@@ -104,7 +109,10 @@ void TForm2::CreateMainMenu()
     TMenuItem *root = MainMenu->Items();
 
     TMenuItem *file = AddItem(this, root, QStringLiteral("&File"));
-    for (TAction *action : {OpenFile, CloseFile, Exit})
+    AddItem(this, file, OpenFile);
+    AddItem(this, file, OpenFolder);
+    miRecent = AddItem(this, file, QStringLiteral("Recent Discs"));
+    for (TAction *action : {CloseFile, Exit})
         AddItem(this, file, action);
 
     TMenuItem *playback = AddItem(this, root, QStringLiteral("&Playback"));
@@ -130,6 +138,10 @@ void TForm2::CreateMainMenu()
     AddLine(this, playback);
     AddItem(this, playback, RootMenu);
     AddItem(this, playback, TitleMenu);
+    AddLine(this, playback);
+    CreateDiscMenus(playback, MainDiscMenus);
+    AddItem(this, playback, CycleAudio);
+    AddItem(this, playback, CycleSubtitles);
 
     miOptions = AddItem(this, root, QStringLiteral("&Options"));
     miOptions->OnClick = [this](TObject *Sender) { OptionsMenuClick(Sender); };
@@ -182,6 +194,8 @@ void TForm2::CreatePopupMenu()
     AddItem(this, root, PreviousChapter, QStringLiteral("Ctrl+Alt+P"));
     for (TAction *action : {RootMenu, TitleMenu, ChapterMenu, ReturnFromSubMenu, SaveBookmark, RestoreBookmark})
         AddItem(this, root, action);
+    AddLine(this, root);
+    CreateDiscMenus(root, PopupDiscMenus);
     AddLine(this, root);
     AddItem(this, root, Fullscreen, QStringLiteral("F1"));
     AddLine(this, root);

@@ -4,6 +4,8 @@
 
 #include "DVDUnit.h"
 
+#include "dshow/DvdInterfaces.h"
+
 #include "vcl/Dialogs.h"
 
 #include <QApplication>
@@ -44,6 +46,51 @@ inline void ShowActive(vcl::TForm &form)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.Handle()));
 }
 
+// How long the disc's place may take to come where a test wants it.
+constexpr int kDiscWaitMs = 10000;
+
+inline DVD_DOMAIN DomainOf(TVxDvdPlayer &player)
+{
+    DVD_DOMAIN domain = DVD_DOMAIN_Stop;
+    if (ComPtr<IDvdInfo2> info = player.DvdInfo2())
+        info->GetCurrentDomain(&domain);
+    return domain;
+}
+
+inline DVD_PLAYBACK_LOCATION2 LocationOf(TVxDvdPlayer &player)
+{
+    DVD_PLAYBACK_LOCATION2 location{};
+    if (ComPtr<IDvdInfo2> info = player.DvdInfo2())
+        info->GetCurrentLocation(&location);
+    return location;
+}
+
+// The menu of the domain is up and its buttons can be selected: they come with the menu's
+// first navigation packet, a moment after the domain.
+inline bool WaitForMenu(TVxDvdPlayer &player, DVD_DOMAIN domain)
+{
+    return QTest::qWaitFor(
+        [&] {
+            ULONG buttons = 0, current = 0;
+            ComPtr<IDvdInfo2> info = player.DvdInfo2();
+            return DomainOf(player) == domain && info && info->GetCurrentButton(&buttons, &current) == S_OK &&
+                   buttons > 0 && current > 0;
+        },
+        kDiscWaitMs);
+}
+
+inline bool WaitForTitle(TVxDvdPlayer &player, ULONG title, ULONG chapter = 0)
+{
+    return QTest::qWaitFor(
+        [&] {
+            if (DomainOf(player) != DVD_DOMAIN_Title)
+                return false;
+            const DVD_PLAYBACK_LOCATION2 at = LocationOf(player);
+            return at.TitleNum == title && (chapter == 0 || at.ChapterNum == chapter);
+        },
+        kDiscWaitMs);
+}
+
 class NavidiscTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,6 +100,11 @@ protected:
             QFile::remove(QDir(QCoreApplication::applicationDirPath()).filePath(name));
         FPreviousBox = vcl::SetMessageBoxHook([this](const vcl::TMessageBox &box) { Messages.push_back(box.Text); });
         FPreviousBeep = vcl::SetBeepHook([this](unsigned) { ++Beeps; });
+        // The offer to resume a disc with a bookmark: "Start over" unless a test says else.
+        FPreviousChoice = vcl::SetChoiceHook([this](const vcl::TMessageBox &box, const QStringList &) {
+            Choices.push_back(box.Text);
+            return ChoiceAnswer;
+        });
         FPreviousDialog = vcl::SetFileDialogHook([this](vcl::TOpenDialog &dialog) {
             if (DialogAnswer.isEmpty())
                 return false;
@@ -66,6 +118,7 @@ protected:
         Destroy();
         vcl::SetMessageBoxHook(FPreviousBox);
         vcl::SetBeepHook(FPreviousBeep);
+        vcl::SetChoiceHook(FPreviousChoice);
         vcl::SetFileDialogHook(FPreviousDialog);
         QFile::remove(SettingsFile());
     }
@@ -92,11 +145,14 @@ protected:
     std::vector<QString> Messages;
     int Beeps = 0;
     QString DialogAnswer;
+    std::vector<QString> Choices;
+    int ChoiceAnswer = 1;
 
 private:
     std::unique_ptr<TForm2> FForm;
     vcl::TMessageBoxHook FPreviousBox;
     vcl::TBeepHook FPreviousBeep;
+    vcl::TChoiceHook FPreviousChoice;
     vcl::TFileDialogHook FPreviousDialog;
 };
 

@@ -25,48 +25,6 @@ QString SampleIfo()
     return dvdfixtures::Path("DVD") + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
 }
 
-DVD_DOMAIN DomainOf(TVxDvdPlayer &player)
-{
-    DVD_DOMAIN domain = DVD_DOMAIN_Stop;
-    if (ComPtr<IDvdInfo2> info = player.DvdInfo2())
-        info->GetCurrentDomain(&domain);
-    return domain;
-}
-
-DVD_PLAYBACK_LOCATION2 LocationOf(TVxDvdPlayer &player)
-{
-    DVD_PLAYBACK_LOCATION2 location{};
-    if (ComPtr<IDvdInfo2> info = player.DvdInfo2())
-        info->GetCurrentLocation(&location);
-    return location;
-}
-
-// The menu of the domain is up and its buttons can be selected: they come with the menu's
-// first navigation packet, a moment after the domain.
-bool WaitForMenu(TVxDvdPlayer &player, DVD_DOMAIN domain)
-{
-    return QTest::qWaitFor(
-        [&] {
-            ULONG buttons = 0, current = 0;
-            ComPtr<IDvdInfo2> info = player.DvdInfo2();
-            return DomainOf(player) == domain && info && info->GetCurrentButton(&buttons, &current) == S_OK &&
-                   buttons > 0 && current > 0;
-        },
-        kWaitMs);
-}
-
-bool WaitForTitle(TVxDvdPlayer &player, ULONG title, ULONG chapter = 0)
-{
-    return QTest::qWaitFor(
-        [&] {
-            if (DomainOf(player) != DVD_DOMAIN_Title)
-                return false;
-            const DVD_PLAYBACK_LOCATION2 at = LocationOf(player);
-            return at.TitleNum == title && (chapter == 0 || at.ChapterNum == chapter);
-        },
-        kWaitMs);
-}
-
 class NavidiscPlaybackTest : public NavidiscTest {
 protected:
     TForm2 &OpenSample()
