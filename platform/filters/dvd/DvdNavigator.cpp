@@ -341,7 +341,13 @@ void TDvdNavigator::ReadBlock()
 {
     alignas(8) std::uint8_t buffer[DVD_VIDEO_LB_LEN];
     int32_t event = 0, length = 0;
-    if (!FVolume->NextBlock(buffer, &event, &length)) {
+    // The block is read without the lock, so the graph's and the player's questions do not
+    // wait for the process; nothing else replaces the session while this thread runs.
+    navigation::TSession *session = FVolume.get();
+    FNavLock.unlock();
+    const bool read = session->NextBlock(buffer, &event, &length);
+    FNavLock.lock();
+    if (!read) {
         if (SessionLost())
             return;
         Post(EC_DVD_WARNING, DVD_WARNING_Read);
@@ -499,7 +505,7 @@ void TDvdNavigator::HandleCellChange()
         FDomain = domain;
         Post(EC_DVD_DOMAIN_CHANGE, domain);
     }
-    const navigation::TReply *info = FVolume->Call(TOp::TitleInfo);
+    const std::optional<navigation::TReply> info = FVolume->Call(TOp::TitleInfo);
     const int32_t title = info ? info->A : 0, part = info ? info->B : 0;
     if (domain == DVD_DOMAIN_Title) {
         if (title != FTitle) {
@@ -509,7 +515,7 @@ void TDvdNavigator::HandleCellChange()
             FShownChapter = 0;
             FTimeIsPal = IsPal(FTitleSet);
             Post(EC_DVD_TITLE_CHANGE, title);
-            const navigation::TReply *angleInfo = FVolume->Call(TOp::AngleInfo);
+            const std::optional<navigation::TReply> angleInfo = FVolume->Call(TOp::AngleInfo);
             const int32_t angle = angleInfo ? angleInfo->A : 0, angles = angleInfo ? angleInfo->B : 0;
             if (angleInfo && angleInfo->Status == DVDNAV_STATUS_OK && angles > 0) {
                 Post(EC_DVD_ANGLE_CHANGE, angles, angle);
@@ -545,7 +551,7 @@ void TDvdNavigator::HandleNavPacket()
     FRead.ExpectedPtm = end;
     if (FRate == 1.0)
         FRead.NextTime = std::max(FRead.NextTime, ToStreamTime(end));
-    const navigation::TReply *time = FVolume->Call(TOp::CurrentTime);
+    const std::optional<navigation::TReply> time = FVolume->Call(TOp::CurrentTime);
     FRead.TitleTime = time ? time->Wide : 0;
     FRead.TrickFrameDone = false;
 

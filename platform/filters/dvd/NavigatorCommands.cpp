@@ -258,8 +258,9 @@ HRESULT TDvdNavigator::PlayChapterInTitle(ULONG title, ULONG chapter, DWORD flag
     return Issue(
         [this, title, chapter](bool &moves) REQUIRES(FNavLock) {
             const int32_t titles = FVolume->Value(TOp::Titles, 0, 0);
-            const navigation::TReply *parts =
-                title >= 1 && static_cast<int32_t>(title) <= titles ? FVolume->Call(TOp::Parts, static_cast<int32_t>(title)) : nullptr;
+            std::optional<navigation::TReply> parts;
+            if (title >= 1 && static_cast<int32_t>(title) <= titles)
+                parts = FVolume->Call(TOp::Parts, static_cast<int32_t>(title));
             if (!parts || parts->Status != DVDNAV_STATUS_OK || chapter < 1 || static_cast<int32_t>(chapter) > parts->A)
                 return E_INVALIDARG;
             if (FAILED(CheckUop(UOP_FLAG_Play_Chapter)))

@@ -27,7 +27,7 @@ ULONG TDvdNavigator::ReadUops()
 {
     if (!FVolume || FStopped)
         return 0;
-    const navigation::TReply *reply = FVolume->Call(TOp::Restrictions);
+    const std::optional<navigation::TReply> reply = FVolume->Call(TOp::Restrictions);
     if (!reply)
         return 0;
     user_ops_t ops{};
@@ -124,7 +124,7 @@ HRESULT TDvdNavigator::GetTotalTitleTime(DVD_HMSF_TIMECODE *total, ULONG *timeCo
     TLockGuard lock(FNavLock);
     if (!FVolume || FDomain != DVD_DOMAIN_Title)
         return VFW_E_DVD_INVALIDDOMAIN;
-    const navigation::TReply *reply = FVolume->Call(TOp::TitleDuration, FTitle);
+    const std::optional<navigation::TReply> reply = FVolume->Call(TOp::TitleDuration, FTitle);
     if (!reply || reply->A == 0)
         return E_FAIL;
     const std::int64_t duration = reply->Wide;
@@ -302,7 +302,7 @@ HRESULT TDvdNavigator::GetTitleDuration(ULONG title, DVD_HMSF_TIMECODE *total, U
     const navigation::TFacts &facts = FVolume->Facts();
     if (title < 1 || title > static_cast<ULONG>(facts.Titles))
         return E_INVALIDARG;
-    const navigation::TReply *reply = FVolume->Call(TOp::TitleDuration, static_cast<std::int32_t>(title));
+    const std::optional<navigation::TReply> reply = FVolume->Call(TOp::TitleDuration, static_cast<std::int32_t>(title));
     if (!reply || reply->A == 0)
         return E_FAIL;
     const bool pal = IsPal(facts.TitleSetOf[title]);

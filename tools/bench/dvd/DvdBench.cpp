@@ -8,12 +8,18 @@
 //   build/tools/bench/dvd/pvr_dvd_bench [repeats] [folder made by make_dvd_fixtures.sh]
 //
 // Without a folder the test volumes are made in a temporary folder first.
+//
+// Then title playback: the 30 s title played for ten seconds at the normal rate into the
+// decoders and Null Renderers, and the processor time it took (this process and, once the
+// graph is gone, its children: the navigation process) per second played.
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
 #include "filters/StockFilters.h"
 #include "filters/dvd/DvdAudioDecoder.h"
 #include "filters/dvd/DvdVideoDecoder.h"
 #include "filters/dvd/LibDvdnav.h"
+
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,6 +156,33 @@ void BenchNavigator(const QString &volume, int repeats, TSeries &menu, TSeries &
     }
 }
 
+double ProcessorSeconds()
+{
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
+// Processor time per second of title playback, in percent of one core; -1 when the title
+// did not start.
+double BenchPlayback(const QString &volume, int seconds)
+{
+    const double before = ProcessorSeconds();
+    const auto start = TClock::now();
+    {
+        TPlayer p;
+        if (!p.Open(volume) || !p.WaitUntil([&] { return p.Buttons() == 2; }))
+            return -1;
+        if (p.Time([&](IDvdCmd **c) { return p.Control->PlayTitle(2, DVD_CMD_FLAG_Flush, c); }) < 0)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    }
+    const double wall = Milliseconds(start) / 1000;
+    return 100 * (ProcessorSeconds() - before) / wall;
+}
+
 // libdvdnav alone: blocks read until an event of `kind` (with `accept` true) comes.
 bool ReadUntil(dvdlib::dvdnav_t *nav, int kind, const std::function<bool()> &accept = nullptr)
 {
@@ -223,5 +256,7 @@ int main(int argc, char **argv)
     std::printf("%d repeats on %s\n", repeats, qPrintable(volume));
     for (const TSeries *s : {&menu, &chapter, &button, &time})
         Report(*s);
+    std::printf("title playback: %.1f %% of a core (this process and its children), 10 s of the 30 s title\n",
+                BenchPlayback(volume, 10));
     return 0;
 }

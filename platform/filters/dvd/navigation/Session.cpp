@@ -88,6 +88,7 @@ HRESULT TSession::Open(const QString &path, bool null, std::unique_ptr<TSession>
         return E_INVALIDARG;
     std::memcpy(request.Text, local.constData(), static_cast<std::size_t>(local.size()));
     const std::size_t size = offsetof(TRequest, Text) + static_cast<std::size_t>(local.size()) + 1;
+    TLockGuard lock(result->FLock);
     const TReply *reply = result->Exchange(request, size, kOpenBound);
     if (!reply) {
         PVR_TRACE(Dvd, "opening %s ended the navigation process: refused as damaged", local.constData());
@@ -106,6 +107,7 @@ HRESULT TSession::Open(const QString &path, bool null, std::unique_ptr<TSession>
     result->FPath = QFile::decodeName(result->FFacts.Path);
     PVR_TRACE(Dvd, "opened %s in navigation process %d: %d titles in %d title sets", result->FFacts.Path,
               static_cast<int>(result->FChild), result->FFacts.Titles, result->FFacts.TitleSets);
+    lock.unlock();
     *session = std::move(result);
     return S_OK;
 }
@@ -138,6 +140,7 @@ bool TSession::Start()
         FLost = true;
         return false;
     }
+    TLockGuard lock(FLock);
     FIn.resize(kLargestReply);
     return true;
 }
@@ -195,7 +198,7 @@ const TReply *TSession::Exchange(const TRequest &request, std::size_t size, std:
     return reinterpret_cast<const TReply *>(FIn.data());
 }
 
-const TReply *TSession::Call(TOp op, std::int32_t a, std::int32_t b, std::int64_t wide, const char *text)
+std::optional<TReply> TSession::Call(TOp op, std::int32_t a, std::int32_t b, std::int64_t wide, const char *text)
 {
     TRequest request;
     request.Op = op;
@@ -208,18 +211,20 @@ const TReply *TSession::Call(TOp op, std::int32_t a, std::int32_t b, std::int64_
         std::memcpy(request.Text, text, length);
         size += length + 1;
     }
-    return Exchange(request, size, kCallBound);
+    TLockGuard lock(FLock);
+    const TReply *reply = Exchange(request, size, kCallBound);
+    return reply ? std::optional<TReply>(*reply) : std::nullopt;
 }
 
 bool TSession::Ok(TOp op, std::int32_t a, std::int32_t b, std::int64_t wide)
 {
-    const TReply *reply = Call(op, a, b, wide);
+    const std::optional<TReply> reply = Call(op, a, b, wide);
     return reply && reply->Status == DVDNAV_STATUS_OK;
 }
 
 std::int32_t TSession::Value(TOp op, std::int32_t a, std::int32_t fallback)
 {
-    const TReply *reply = Call(op, a);
+    const std::optional<TReply> reply = Call(op, a);
     return reply ? reply->A : fallback;
 }
 
@@ -227,6 +232,7 @@ bool TSession::NextBlock(std::uint8_t *buffer, std::int32_t *event, std::int32_t
 {
     TRequest request;
     request.Op = TOp::NextBlock;
+    TLockGuard lock(FLock);
     const TReply *reply = Exchange(request, offsetof(TRequest, Text), kBlockBound);
     if (!reply || reply->Status != DVDNAV_STATUS_OK)
         return false;

@@ -2,18 +2,23 @@
 // from the helper program beside the player, spoken to over a socket pair. Each call is
 // one request and its reply, bounded in time; a process that dies, or overruns the bound
 // (a loop in libdvdnav, a file that blocks), is killed, and from then on the session is
-// lost: every call fails at once and Lost() says so. Used under the navigator's lock.
+// lost: every call fails at once and Lost() says so. Calls from several threads take
+// turns (FLock); the navigator's thread reads blocks without holding the navigator's lock,
+// so its questions about the disc need not wait for a block.
 #pragma once
 
 #include "Protocol.h"
 
+#include "base/Mutex.h"
 #include "com/HResult.h"
 #include "../LibDvdnav.h"
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -32,25 +37,27 @@ public:
     bool Lost() const { return FLost; }
     const TFacts &Facts() const { return FFacts; }
     const QString &Path() const { return FPath; }
-    // The PCI and DSI of the last nav packet read (zeroed before the first).
+    // The PCI and DSI of the last nav packet read (zeroed before the first); for the thread
+    // that reads the blocks.
     const pci_t &Pci() const { return FPci; }
     const dsi_t &Dsi() const { return FDsi; }
 
     // One libdvdnav call in the process: the reply, or nullptr when the session is lost.
-    const TReply *Call(TOp op, std::int32_t a = 0, std::int32_t b = 0, std::int64_t wide = 0, const char *text = nullptr);
+    std::optional<TReply> Call(TOp op, std::int32_t a = 0, std::int32_t b = 0, std::int64_t wide = 0,
+                               const char *text = nullptr) EXCLUDES(FLock);
     // The libdvdnav status of a call (DVDNAV_STATUS_ERR once lost).
-    bool Ok(TOp op, std::int32_t a = 0, std::int32_t b = 0, std::int64_t wide = 0);
+    bool Ok(TOp op, std::int32_t a = 0, std::int32_t b = 0, std::int64_t wide = 0) EXCLUDES(FLock);
     // A value of a call's reply, `fallback` once lost.
-    std::int32_t Value(TOp op, std::int32_t a = 0, std::int32_t fallback = -1);
+    std::int32_t Value(TOp op, std::int32_t a = 0, std::int32_t fallback = -1) EXCLUDES(FLock);
     // Whether the volume's information files still read (false once lost).
     bool Readable()
     {
-        const TReply *reply = Call(TOp::Readable);
+        const std::optional<TReply> reply = Call(TOp::Readable);
         return reply && reply->Status == 1;
     }
     // The next block or event into `buffer` (DVD_VIDEO_LB_LEN bytes); at a nav packet the
     // PCI and DSI are updated.
-    bool NextBlock(std::uint8_t *buffer, std::int32_t *event, std::int32_t *length);
+    bool NextBlock(std::uint8_t *buffer, std::int32_t *event, std::int32_t *length) EXCLUDES(FLock);
 
     // The navigation process (-1 once it is gone).
     pid_t Process() const { return FChild; }
@@ -58,18 +65,20 @@ public:
 private:
     TSession() = default;
     bool Start();
-    const TReply *Exchange(const TRequest &request, std::size_t size, std::chrono::milliseconds bound);
-    void Lose(const char *why);
+    // The reply in FIn, or nullptr when lost.
+    const TReply *Exchange(const TRequest &request, std::size_t size, std::chrono::milliseconds bound) REQUIRES(FLock);
+    void Lose(const char *why) REQUIRES(FLock);
 
+    TMutex FLock;
     pid_t FChild = -1;
     int FSocket = -1;
-    bool FLost = false;
+    std::atomic<bool> FLost{false};
     TFacts FFacts;
     QString FPath;
     pci_t FPci{};
     dsi_t FDsi{};
-    std::vector<char> FIn;
-    std::size_t FReceived = 0; // bytes of the last reply in FIn
+    std::vector<char> FIn GUARDED_BY(FLock);
+    std::size_t FReceived GUARDED_BY(FLock) = 0; // bytes of the last reply in FIn
 };
 
 // Where the helper program is: beside the running program, else where the build put it.

@@ -63,7 +63,7 @@ TEST(NavigationProcess, ACrashOrASilenceEndsTheProcessOnlyAndEveryLaterCallFails
         ASSERT_GT(process, 0);
         ::kill(process, signal);
         const auto start = Clock::now();
-        EXPECT_EQ(session->Call(TOp::Titles), nullptr);
+        EXPECT_FALSE(session->Call(TOp::Titles));
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(4)); // a silence waits out the bound only
         EXPECT_TRUE(session->Lost());
         EXPECT_EQ(::kill(process, 0), -1); // killed and reaped
