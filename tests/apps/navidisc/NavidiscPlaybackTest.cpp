@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -198,6 +200,27 @@ TEST_F(NavidiscPlaybackTest, FailedOpenClearsTheDiscAndPlaysNothing)
     form.SaveBookmark->Execute();
     EXPECT_EQ(Beeps, 1);
     EXPECT_TRUE(BookmarkFiles().isEmpty());
+}
+
+TEST_F(NavidiscPlaybackTest, ADiscWhoseNavigationDiesIsClosedAsDamagedAndTheNextDiscPlays)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(PlayTitleOneFromTheMenu(form));
+    const std::vector<pid_t> processes = dvdfixtures::NavigationProcesses();
+    ASSERT_EQ(processes.size(), 1u);
+    Messages.clear();
+    ::kill(processes[0], SIGSEGV); // as libdvdnav ends it on a damaged table
+    const QString expected = SampleIfo() + QStringLiteral(" could not be played: the disc is damaged");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::find(Messages.begin(), Messages.end(), expected) != Messages.end(); },
+                                kWaitMs));
+    EXPECT_FALSE(form.DvdPlayer->IsOpen());
+    EXPECT_TRUE(form.DiskIdentity().isEmpty());
+
+    Messages.clear();
+    DialogAnswer = SampleIfo();
+    form.OpenFile->Execute();
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(PlayTitleOneFromTheMenu(form));
 }
 
 TEST_F(NavidiscPlaybackTest, RestoringABookmarkNeverSavedChangesNothing)

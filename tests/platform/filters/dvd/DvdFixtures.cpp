@@ -1,5 +1,8 @@
 #include "DvdFixtures.h"
 
+#include <QDirIterator>
+#include <unistd.h>
+
 #include "com/ClassRegistry.h"
 #include "dshow/Events.h"
 #include "filters/StockFilters.h"
@@ -159,6 +162,28 @@ TDvdGraph::~TDvdGraph()
 {
     if (Media)
         Media->Stop();
+}
+
+std::vector<pid_t> NavigationProcesses()
+{
+    std::vector<pid_t> found;
+    for (QDirIterator it(QStringLiteral("/proc")); it.hasNext();) {
+        it.next();
+        bool number = false;
+        const pid_t pid = it.fileName().toInt(&number);
+        if (!number)
+            continue;
+        const QByteArray stat = [&] {
+            QFile f(it.filePath() + "/stat");
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        // "pid (comm) state ppid ..."
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (stat.contains("(pvr-dvd-navigat") && fields.size() > 1 && fields[1].toInt() == getpid())
+            found.push_back(pid);
+    }
+    return found;
 }
 
 HRESULT WaitCommand(const std::function<HRESULT(IDvdCmd **)> &command)

@@ -3,6 +3,9 @@
 // player builds it, with helpers to wait for its events.
 #pragma once
 
+#include <sys/types.h>
+#include <vector>
+
 #include "dshow/DvdInterfaces.h"
 
 #include <QString>
@@ -51,6 +54,9 @@ struct TDvdGraph {
     double Seconds();
     ~TDvdGraph();
 };
+
+// The DVD navigation processes this test process started (a navigator's, one per open volume).
+std::vector<pid_t> NavigationProcesses();
 
 // Runs a command with a command object and waits for its end; the first failure.
 HRESULT WaitCommand(const std::function<HRESULT(IDvdCmd **)> &command);

@@ -1,10 +1,13 @@
 // The navigation process of a volume on the generated discs: what it reads once, the calls
-// it answers, and its ends. A process that crashes or stops answering is lost within the
+// it answers, its ends, and how the navigator takes one. A process that crashes or stops answering is lost within the
 // bound and takes nothing else with it; a volume with a FIFO among its files is refused
 // without waiting on it.
 #include "DvdFixtures.h"
 
 #include "navigation/Session.h"
+
+#include "com/Apartment.h"
+#include "dshow/Events.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +97,35 @@ TEST(NavigationProcess, AVolumeWithAFifoAmongItsFilesIsRefusedWithoutWaitingOnIt
     EXPECT_EQ(TSession::Open(copy, false, &session), VFW_E_DVD_INVALID_DISC);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
     QDir(copy).removeRecursively();
+}
+
+TEST(NavigationProcess, TheNavigatorReportsADeadProcessAsADamagedDiscAndTheNextVolumePlays)
+{
+    ASSERT_FALSE(Folder().isEmpty());
+    com::TComInitializer com;
+    TDvdGraph g;
+    ASSERT_TRUE(g.Create());
+    ASSERT_EQ(g.Open(Path("DVD")), S_OK);
+    ASSERT_TRUE(g.WaitForDomain(DVD_DOMAIN_VideoManagerMenu));
+    const std::vector<pid_t> processes = NavigationProcesses();
+    ASSERT_EQ(processes.size(), 1u);
+    ::kill(processes[0], SIGSEGV); // as libdvdnav ends it on a damaged table
+    EXPECT_TRUE(g.WaitFor(EC_DVD_ERROR, [](const dvdfixtures::TEvent &e) { return e.Param1 == DVD_ERROR_Unexpected; }));
+    EXPECT_TRUE(g.WaitForDomain(DVD_DOMAIN_Stop));
+    // Commands and questions answer at once now.
+    const auto start = Clock::now();
+    EXPECT_TRUE(FAILED(g.Control->PlayTitle(1, DVD_CMD_FLAG_None, nullptr)));
+    ULONG streams = 0, current = 0;
+    g.Info->GetCurrentAudio(&streams, &current);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    // The same navigator opens the volume again in a new process and plays it.
+    const std::u16string path = Path("DVD").toStdU16String();
+    ASSERT_EQ(g.Control->SetDVDDirectory(path.c_str()), S_OK);
+    EXPECT_TRUE(g.WaitUntil([&] {
+        ULONG buttons = 0, button = 0;
+        return g.Info->GetCurrentButton(&buttons, &button) == S_OK && buttons == 2;
+    }));
+    EXPECT_EQ(NavigationProcesses().size(), 1u); // the dead one was reaped
 }
 
 } // namespace
