@@ -56,8 +56,9 @@ TDecoderThreads DecoderThreads(const AVCodecParameters &p, bool playback)
     // hold a full-size picture each.
     if (!playback)
         return {1, false};
-    // Frame threads for the rest, as many as the picture size needs to keep up.
-    return {atMost(uhd ? 16 : hd ? 4 : 2), true};
+    // Frame threads for the rest, as many as the picture size needs to keep up: two play
+    // 1080p at 50 frames a second without a drop, and each more costs CPU in wake-ups.
+    return {atMost(uhd ? 8 : 2), true};
 }
 
 HRESULT TVideoDecoder::OnInputConnected(const TMediaType &type)

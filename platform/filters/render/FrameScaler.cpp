@@ -92,7 +92,7 @@ QImage TFrameScaler::Scale(const BYTE *data, long length, const QRect &source, Q
         const int bytes = part.left() > 0 ? av_image_get_linesize(FFormat, part.left(), i) : 0;
         planes[i] += static_cast<ptrdiff_t>(strides[i]) * y + (bytes > 0 ? bytes : 0);
     }
-    const int flags = part.size() == target ? SWS_POINT : SWS_BILINEAR;
+    const int flags = part.size() == target ? SWS_POINT : SWS_FAST_BILINEAR;
     SwsContext *const before = FContext.get();
     FContext.reset(sws_getCachedContext(FContext.release(), part.width(), part.height(), FFormat, target.width(),
                                         target.height(), AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr));
