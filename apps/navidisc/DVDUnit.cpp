@@ -90,6 +90,7 @@ TForm2::TForm2(TComponent *AOwner) : TForm(AOwner)
     DvdPlayer->OnOperationInhibitied = [this](TObject *Sender) { DvdPlayerOperationInhibitied(Sender); };
     DvdPlayer->OnMenuNotExist = [this](TObject *Sender) { DvdPlayerMenuNotExist(Sender); };
     DvdPlayer->OnDVDErrorUnexpected = [this](TObject *Sender) { DvdPlayerDiscDamaged(Sender); };
+    DvdPlayer->OnDVDDiscEjected = [this](TObject *Sender) { DvdPlayerDiscLost(Sender); };
 
     PlayerTimeline = new TVxPlayerTimeline(this);
     PlayerTimeline->SetName(QStringLiteral("PlayerTimeline"));
@@ -243,13 +244,15 @@ void TForm2::MenuExecute(TObject *Sender)
 
 void TForm2::OpenFileExecute(TObject *)
 {
-    if (OpenDialog->Execute() && QFileInfo::exists(OpenDialog->FileName()))
+    // A name typed into the dialog that names nothing gets the player's words for it.
+    if (OpenDialog->Execute())
         OpenVolume(OpenDialog->FileName());
 }
 
 bool TForm2::OpenVolume(const QString &FileName)
 {
     QString text;
+    FDiscLost = false;
     const bool opened = DvdPlayer->PlayDVD(FileName, text) && text.isEmpty();
     if (!opened) {
         // The bookmark commands must not act on the disc opened before this one.
@@ -356,6 +359,9 @@ void TForm2::DvdPlayerMenuNotExist(TObject *)
 
 void TForm2::DvdPlayerDiscDamaged(TObject *)
 {
+    // A disc already reported as removed stays where it stopped, for its bookmark.
+    if (FDiscLost)
+        return;
     // Closed after the event's handling, so the next disc opens on a fresh graph state.
     QTimer::singleShot(0, Handle(), [this] {
         const QString name = FVolumeName;

@@ -109,6 +109,8 @@ public:
     void DvdPlayerMenuNotExist(vcl::TObject *Sender);
     // The disc's navigation failed for good (a damaged disc): it is closed and the user told.
     void DvdPlayerDiscDamaged(vcl::TObject *Sender);
+    // The disc was removed or can no longer be read: stop, clear the picture, say so.
+    void DvdPlayerDiscLost(vcl::TObject *Sender);
 
     TSpeedType Speed() const { return FSpeed; }
     bool AutoPlay() const { return FAutoPlay; }
@@ -154,6 +156,7 @@ private:
     std::unique_ptr<QTimer> FStatusTick;
     QPoint FHover{-1, -1};
     bool FResumePending = false;
+    bool FDiscLost = false; // the disc opened last went away
 };
 
 extern TForm2 *Form2;

@@ -51,6 +51,19 @@ ComPtr<IDvdControl2> TVxDvdPlayer::Control() const
     return control;
 }
 
+QString TVxDvdPlayer::RefusalText() const
+{
+    ComPtr<IDvdVolumeRefusal> refusal;
+    ULONG size = 0;
+    if (!FDvdNavigator || FAILED(FDvdNavigator.As(&refusal)) || refusal->GetRefusalText(nullptr, 0, &size) != S_OK)
+        return {};
+    std::u16string text(size, u'\0');
+    if (refusal->GetRefusalText(text.data(), size, &size) != S_OK || size == 0)
+        return {};
+    text.resize(size - 1);
+    return QString::fromStdU16String(text);
+}
+
 ComPtr<IDvdInfo2> TVxDvdPlayer::DvdInfo2() const
 {
     ComPtr<IDvdInfo2> info;
@@ -223,11 +236,15 @@ bool TVxDvdPlayer::PlayDVD(const QString &Filename, QString &Str)
     if (hr != S_OK && hr != S_FALSE) {
         ShowPicture(false);
         SetRendererConnected(false);
-        switch (hr) {
-        case VFW_E_DVD_RENDERFAIL: Str = QStringLiteral("Unknown error occurred."); break;
-        case VFW_E_DVD_DECNOTENOUGH: Str = QStringLiteral("Insufficient decoders."); break;
-        case E_INVALIDARG: Str = QStringLiteral("Invalid Argument."); break;
-        default: break;
+        // The navigator names the cause of a refused volume (a missing file, a folder
+        // without a disc, damaged tables, a sector that cannot be read).
+        Str = RefusalText();
+        if (Str.isEmpty()) {
+            switch (hr) {
+            case VFW_E_DVD_RENDERFAIL: Str = QStringLiteral("Unknown error occurred."); break;
+            case VFW_E_DVD_DECNOTENOUGH: Str = QStringLiteral("Insufficient decoders."); break;
+            default: break;
+            }
         }
         SetPlayerState(psError);
         return false;

@@ -76,6 +76,9 @@ public:
     bool PlayDVD(const QString &Filename, QString &Str);
     void CloseDvd();
     bool IsOpen() const { return FIsOpen; }
+    // Takes the last picture of a disc that can no longer be read off the screen; the
+    // next PlayDVD that succeeds shows the video window again.
+    void ClearPicture() { ShowPicture(false); }
 
     bool InitGraph() override;
     void Clear() override;
@@ -229,6 +232,8 @@ protected:
 
 private:
     ComPtr<IDvdControl2> Control() const;
+    // The navigator's words for why it refused the last volume; empty when it gave none.
+    QString RefusalText() const;
     // Runs a navigator command and waits for its command object; the command's result.
     HRESULT Command(const std::function<HRESULT(IDvdControl2 *, IDvdCmd **)> &Call);
     bool WaitForGraphState(OAFilterState Wanted);

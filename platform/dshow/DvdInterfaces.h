@@ -266,6 +266,15 @@ public:
     virtual HRESULT GetTitleDuration(ULONG title, DVD_HMSF_TIMECODE *total, ULONG *timeCodeFlags) = 0;
 };
 
+// The navigator's account of the last volume it refused: the cause in words for the user
+// ("FILE does not exist", "the disc's tables are damaged (TABLE)", ...), beside the
+// result SetDVDDirectory gave. Empty (actualSize 1) after a volume that opened.
+class IDvdVolumeRefusal : public IUnknown {
+public:
+    PVR_COM_INTERFACE(IDvdVolumeRefusal, IUnknown, "{6B0F3C52-8E1D-4B7A-9C44-2F5D1E7A0B93}")
+    virtual HRESULT GetRefusalText(LPWSTR text, ULONG maxSize, ULONG *actualSize) = 0;
+};
+
 class IDvdGraphBuilder : public IUnknown {
 public:
     PVR_COM_INTERFACE(IDvdGraphBuilder, IUnknown, "{FCC152B6-F372-11D0-8E00-00C04FD7C08B}")
@@ -285,3 +294,4 @@ inline constexpr const GUID &IID_IDvdTitleInfo = IDvdTitleInfo::ComInterfaceId;
 inline constexpr const GUID &IID_IDvdCmd = IDvdCmd::ComInterfaceId;
 inline constexpr const GUID &IID_IDvdState = IDvdState::ComInterfaceId;
 inline constexpr const GUID &IID_IDvdGraphBuilder = IDvdGraphBuilder::ComInterfaceId;
+inline constexpr const GUID &IID_IDvdVolumeRefusal = IDvdVolumeRefusal::ComInterfaceId;

@@ -1,5 +1,7 @@
 #include "DvdNavigator.h"
 
+#include "VolumeCheck.h"
+
 #include "DvdPack.h"
 #include "DvdTypes.h"
 
@@ -77,6 +79,10 @@ bool TDvdNavigator::QueryExtraInterface(REFIID iid, void **object)
     }
     if (iid == IID_IDvdTitleInfo) {
         *object = static_cast<IDvdTitleInfo *>(this);
+        return true;
+    }
+    if (iid == IID_IDvdVolumeRefusal) {
+        *object = static_cast<IDvdVolumeRefusal *>(this);
         return true;
     }
     return false;
@@ -182,12 +188,10 @@ bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
     // The drive namespace is this process's: the volume's name is resolved here, and the
     // navigation process opens what it names.
     const std::optional<drives::TDvdVolumeName> name = null ? drives::FirstDvdVolume() : drives::ResolveDvdVolume(path);
-    if (!name) {
-        *result = E_INVALIDARG;
-        return false;
-    }
+    const TVolumeRefusal refused = CheckVolumeName(path, null, name ? name->Path : QString());
+    FRefusal = refused.Text;
     std::unique_ptr<navigation::TSession> session;
-    *result = navigation::TSession::Open(name->Path, false, &session);
+    *result = refused.Refused() ? refused.Result : navigation::TSession::Open(name->Path, false, &session, &FRefusal);
     PVR_TRACE(Navigator, "open %s: 0x%08x", qUtf8Printable(path), static_cast<unsigned>(*result));
     if (FAILED(*result))
         return false;
@@ -196,6 +200,7 @@ bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
     FDomain = DVD_DOMAIN_FirstPlay;
     FStopped = false;
     FEjected = false;
+    FLostPlace.reset();
     FInStill = false;
     FTitle = FChapter = FTitleSet = 0;
     FButtons = FButton = 0;
@@ -354,7 +359,9 @@ void TDvdNavigator::ReadBlock()
         if (!VolumeReadable())
             return;
         if (++FRead.ReadFailures >= kMaxReadFailures) {
-            // The disc cannot be read on: end as the disc's own end would.
+            // The disc cannot be read on: end as the disc's own end would, keeping the
+            // place for a bookmark.
+            FLostPlace = CurrentPlace();
             Post(EC_DVD_ERROR, DVD_ERROR_Unexpected);
             StopMachine(S_OK);
         }
@@ -384,6 +391,7 @@ bool TDvdNavigator::VolumeReadable()
     if (FVolume->Readable())
         return true;
     FEjected = true;
+    FLostPlace = CurrentPlace();
     Post(EC_DVD_DISC_EJECTED, 0);
     if (!FStopped)
         StopMachine(VFW_E_DVD_CMD_CANCELLED);

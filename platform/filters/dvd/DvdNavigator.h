@@ -46,7 +46,8 @@ protected:
     virtual HRESULT StopPlayback() = 0;
 };
 
-class TDvdNavigator final : public TNavigatorFilterBase, public TDvdControlBase, public IDvdInfo2, public IDvdTitleInfo {
+class TDvdNavigator final : public TNavigatorFilterBase, public TDvdControlBase, public IDvdInfo2, public IDvdTitleInfo,
+                            public IDvdVolumeRefusal {
 public:
     TDvdNavigator();
     PVR_FORWARD_UNKNOWN(TNavigatorFilterBase)
@@ -98,6 +99,9 @@ public:
     // IDvdTitleInfo
     HRESULT GetTitleDuration(ULONG title, DVD_HMSF_TIMECODE *total, ULONG *timeCodeFlags) override;
 
+    // IDvdVolumeRefusal
+    HRESULT GetRefusalText(LPWSTR text, ULONG maxSize, ULONG *actualSize) override;
+
 protected:
     ~TDvdNavigator() override;
     bool QueryExtraInterface(REFIID iid, void **object) override;
@@ -134,6 +138,8 @@ private:
     // Whether the volume's navigation process is gone; the first time, the damaged disc
     // is reported (EC_DVD_ERROR) so the player stops.
     bool SessionLost() REQUIRES(FNavLock);
+    // Where the machine is, as a saved state records it; none outside a title or a menu.
+    std::optional<TDvdStateData> CurrentPlace() REQUIRES(FNavLock);
     void UpdateButton() REQUIRES(FNavLock);
     void TrickStep() REQUIRES(FNavLock);
     void EndPendingCommands(HRESULT result) REQUIRES(FNavLock);
@@ -183,6 +189,9 @@ private:
     bool FRestart GUARDED_BY(FNavLock) = false;      // the filter stopped with reset-on-stop: first play again
     bool FStreamStart GUARDED_BY(FNavLock) = false;  // the filter started: RestartStream before reading
     bool FEjected GUARDED_BY(FNavLock) = false;      // the volume went away: nothing more is read from it
+    // Where the machine stopped when the volume went away or could not be read on.
+    std::optional<TDvdStateData> FLostPlace GUARDED_BY(FNavLock);
+    QString FRefusal GUARDED_BY(FNavLock); // why the last volume was refused; empty after one that opened
     struct TEvent {
         LONG Code;
         LONG_PTR Param1, Param2;

@@ -2,7 +2,9 @@
 
 #include "DvdLibraryLog.h"
 #include "NavigationCheck.h"
+#include "VolumeCheck.h"
 
+#include "base/Trace.h"
 #include "drives/DvdVolumeName.h"
 
 #include <cerrno>
@@ -13,7 +15,10 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstring>
 
@@ -23,7 +28,8 @@ namespace {
 
 // Scrambled sectors carry a non-zero scrambling control in their PES headers; without a
 // decryption library such a disc can only be refused.
-bool LooksScrambled(dvd_reader_t *reader, ifo_handle_t *vmg)
+// `unreadable` receives 0 when not even the first sector of the video reads.
+bool LooksScrambled(dvd_reader_t *reader, ifo_handle_t *vmg, std::int64_t *unreadable)
 {
     if (!vmg->vmgi_mat || vmg->vmgi_mat->vmg_nr_of_title_sets < 1)
         return false;
@@ -33,8 +39,11 @@ bool LooksScrambled(dvd_reader_t *reader, ifo_handle_t *vmg)
     bool scrambled = false;
     unsigned char block[DVD_VIDEO_LB_LEN];
     for (int sector = 0; sector < 64 && !scrambled; ++sector) {
-        if (DVDReadBlocks(file, sector, 1, block) != 1)
+        if (DVDReadBlocks(file, sector, 1, block) != 1) {
+            if (sector == 0)
+                *unreadable = 0;
             break;
+        }
         // Pack header (14 bytes plus stuffing), then PES packets.
         if (block[0] || block[1] || block[2] != 1 || block[3] != 0xBA)
             continue;
@@ -52,66 +61,20 @@ bool LooksScrambled(dvd_reader_t *reader, ifo_handle_t *vmg)
     return scrambled;
 }
 
-std::uint32_t BigEndian32(const unsigned char *p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-
-// libdvdread trusts the table addresses of an IFO file's header and, on some damaged
-// files, frees a table twice when its header lies past the end of the file. The header's
-// tables are checked to lie inside the file before libdvdread reads them. `titleSets`
-// receives the number of title sets the video manager names (for the manager only).
-bool IfoTablesInside(dvd_reader_t *reader, int number, int *titleSets)
-{
-    dvd_file_t *file = DVDOpenFile(reader, number, DVD_READ_INFO_FILE);
-    if (!file)
-        return false;
-    const ssize_t blocks = DVDFileSize(file);
-    unsigned char header[0x100] = {};
-    bool ok = blocks > 0 && DVDReadBytes(file, header, sizeof header) == sizeof header;
-    const std::int64_t size = std::int64_t(blocks) * DVD_VIDEO_LB_LEN;
-    // Sector addresses of the tables, from their fixed places in the header.
-    const int first = number == 0 ? 0xC4 : 0xC8, last = number == 0 ? 0xDC : 0xE4;
-    for (int at = first; ok && at <= last; at += 4) {
-        const std::int64_t sector = BigEndian32(header + at);
-        ok = sector == 0 || sector * DVD_VIDEO_LB_LEN + 8 <= size;
-    }
-    if (ok && number == 0) {
-        // The title table's own length must fit too.
-        const std::int64_t sector = BigEndian32(header + 0xC4);
-        unsigned char table[8] = {};
-        ok = sector > 0 && DVDFileSeek(file, static_cast<int32_t>(sector * DVD_VIDEO_LB_LEN)) == sector * DVD_VIDEO_LB_LEN &&
-             DVDReadBytes(file, table, sizeof table) == sizeof table;
-        const std::int64_t lastByte = BigEndian32(table + 4);
-        ok = ok && lastByte >= 7 && sector * DVD_VIDEO_LB_LEN + lastByte < size;
-        *titleSets = (header[0x3E] << 8) | header[0x3F];
-    }
-    DVDCloseFile(file);
-    return ok;
-}
-
 // Whether an information file (or, as libdvdread falls back to it, its backup) opens and
 // starts with its signature.
 bool InfoFileReadable(dvd_reader_t *reader, int number)
 {
-    const char *signature = number == 0 ? "DVDVIDEO-VMG" : "DVDVIDEO-VTS";
-    for (const dvd_read_domain_t kind : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
-        dvd_file_t *file = DVDOpenFile(reader, number, kind);
-        if (!file)
-            continue;
-        char head[12] = {};
-        const bool ok = DVDReadBytes(file, head, sizeof head) == sizeof head && std::memcmp(head, signature, sizeof head) == 0;
-        DVDCloseFile(file);
-        if (ok)
-            return true;
-    }
-    return false;
+    return InfoSignatureOk(reader, number, false) || InfoSignatureOk(reader, number, true);
 }
 
 // libdvdread frees some tables twice, and so takes the program down, when it meets certain
 // damaged IFO files. The IFO files are therefore parsed once in a child process first; a
-// volume whose parse does not end normally (or within ten seconds) is refused.
-bool IfoParseSurvives(const QByteArray &path)
+// volume whose parse does not end normally (or within ten seconds) is refused. The child
+// writes the number of each file into a pipe before it parses it, so `culprit` names the
+// file it died on, and ends by closing its end, which wakes the wait at once.
+bool IfoParseSurvives(const QByteArray &path, int *culprit)
 {
-    // The child holds the write end of a pipe; its end (normal or not) closes it, which
-    // wakes the wait below at once.
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return true; // no way to look first: libdvdread reads it directly
@@ -127,11 +90,17 @@ bool IfoParseSurvives(const QByteArray &path)
         const int quiet = ::open("/dev/null", O_WRONLY);
         if (quiet >= 0)
             ::dup2(quiet, STDERR_FILENO);
+        const auto parse = [&](dvd_reader_t *reader, int number) {
+            const unsigned char n = static_cast<unsigned char>(number);
+            if (::write(ends[1], &n, 1) != 1)
+                ::_exit(0);
+            return ifoOpen(reader, number);
+        };
         if (dvd_reader_t *reader = DVDOpen2(nullptr, &kDvdReadLogger, path.constData())) {
-            if (ifo_handle_t *vmg = ifoOpen(reader, 0)) {
+            if (ifo_handle_t *vmg = parse(reader, 0)) {
                 const int titleSets = vmg->vmgi_mat ? vmg->vmgi_mat->vmg_nr_of_title_sets : 0;
                 for (int n = 1; n <= titleSets; ++n)
-                    if (ifo_handle_t *vts = ifoOpen(reader, n))
+                    if (ifo_handle_t *vts = parse(reader, n))
                         ifoClose(vts);
                 ifoClose(vmg);
             }
@@ -140,13 +109,29 @@ bool IfoParseSurvives(const QByteArray &path)
         ::_exit(0);
     }
     ::close(ends[1]);
-    pollfd ended{ends[0], POLLIN, 0};
-    int polled = 0;
-    do
-        polled = ::poll(&ended, 1, 10000);
-    while (polled < 0 && errno == EINTR);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ended = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd readable{ends[0], POLLIN, 0};
+        const int polled = ::poll(&readable, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            break;
+        unsigned char number = 0;
+        const ssize_t got = ::read(ends[0], &number, 1);
+        if (got == 1)
+            *culprit = number;
+        else if (got == 0 || errno != EINTR) {
+            ended = true;
+            break;
+        }
+    }
     ::close(ends[0]);
-    if (polled == 0)
+    if (!ended)
         ::kill(child, SIGKILL);
     int status = 0;
     pid_t done = 0;
@@ -155,47 +140,121 @@ bool IfoParseSurvives(const QByteArray &path)
     while (done < 0 && errno == EINTR);
     if (done != child)
         return true; // reaped elsewhere: nothing to tell
-    return polled != 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether the file system of an image or a disc holds information file `number`.
+bool InfoFileFound(dvd_reader_t *reader, int number)
+{
+    dvd_file_t *file = DVDOpenFile(reader, number, DVD_READ_INFO_FILE);
+    if (file)
+        DVDCloseFile(file);
+    return file != nullptr;
+}
+
+// A sector of information file `number` that could not be read, as the user is told it.
+TVolumeRefusal InfoUnreadable(const QString &volume, dvd_reader_t *reader, int number, std::int64_t sector)
+{
+    return UnreadableAt(SectorOf(volume, reader, InfoFileName(number), sector));
 }
 
 } // namespace
 
-HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVolume> *volume)
+HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVolume> *volume, QString *refusal)
 {
     const std::optional<drives::TDvdVolumeName> name = null ? drives::FirstDvdVolume() : drives::ResolveDvdVolume(path);
-    if (!name)
-        return E_INVALIDARG;
-    const QString resolved = name->Path;
-    const QByteArray local = QFile::encodeName(resolved);
+    TVolumeRefusal result = CheckVolumeName(path, null, name ? name->Path : QString());
+    if (!result.Refused()) {
+        result = OpenChecked(name->Path, name->Path, nullptr, volume);
+        if (result.Result == VFW_E_DVD_INVALID_DISC)
+            result = OpenFromBackup(name->Path, result, volume);
+    }
+    if (refusal)
+        *refusal = result.Text;
+    return result.Result;
+}
+
+TVolumeRefusal TDvdVolume::OpenFromBackup(const QString &resolved, const TVolumeRefusal &refused,
+                                          std::unique_ptr<TDvdVolume> *volume)
+{
+    const std::set<int> backups = InfoFilesWithBackup(resolved);
+    if (backups.empty())
+        return refused;
+    // First the backups of only the files that fail on their own, then of all of them
+    // (their navigation may be what is damaged).
+    std::set<int> failing;
+    {
+        const QByteArray local = QFile::encodeName(resolved);
+        const DvdReaderPtr reader(DVDOpen2(nullptr, &kDvdReadLogger, local.constData()));
+        for (const int n : backups) {
+            int titleSets = 0;
+            std::int64_t unreadable = -1;
+            if (!reader || !InfoSignatureOk(reader.get(), n, false) ||
+                !InfoTablesInside(reader.get(), n, false, &titleSets, &unreadable))
+                failing.insert(n);
+        }
+    }
+    for (const std::set<int> *choice : {&std::as_const(failing), &backups}) {
+        if (choice->empty() || (choice == &backups && failing == backups))
+            continue;
+        std::unique_ptr<TBackupView> view = TBackupView::Make(resolved, *choice);
+        if (!view)
+            return refused;
+        const QString from = view->Path();
+        if (!OpenChecked(resolved, from, std::move(view), volume).Refused()) {
+            QStringList used;
+            for (const int n : *choice)
+                used << InfoFileName(n, true);
+            PVR_TRACE(Dvd, "%s: %s; opened from the backup %s", qUtf8Printable(resolved), qUtf8Printable(refused.Text),
+                      qUtf8Printable(used.join(QStringLiteral(", "))));
+            return {};
+        }
+    }
+    return refused;
+}
+
+TVolumeRefusal TDvdVolume::OpenChecked(const QString &resolved, const QString &readFrom, std::unique_ptr<TBackupView> view,
+                                       std::unique_ptr<TDvdVolume> *volume)
+{
+    const QByteArray local = QFile::encodeName(readFrom);
     std::unique_ptr<TDvdVolume> result(new TDvdVolume);
     result->FPath = resolved;
+    result->FView = std::move(view);
     result->FReader.reset(DVDOpen2(nullptr, &kDvdReadLogger, local.constData()));
-    if (!result->FReader)
-        return VFW_E_DVD_INVALID_DISC;
+    dvd_reader_t *reader = result->FReader.get();
+    if (!reader)
+        return UnreadableAt(QStringLiteral("sector 0"));
+    if (!QFileInfo(resolved).isDir() && !InfoFileFound(reader, 0))
+        return NoDvd(resolved); // an image or a disc without the DVD's files
     int titleSets = 0;
-    if (!IfoTablesInside(result->FReader.get(), 0, &titleSets) || titleSets < 1 || titleSets > 99)
-        return VFW_E_DVD_INVALID_DISC;
+    std::int64_t unreadable = -1;
+    if (!InfoTablesInside(reader, 0, false, &titleSets, &unreadable) || titleSets < 1 || titleSets > 99)
+        return unreadable >= 0 ? InfoUnreadable(resolved, reader, 0, unreadable) : TablesDamaged(InfoFileName(0));
     for (int n = 1, unused = 0; n <= titleSets; ++n)
-        if (!IfoTablesInside(result->FReader.get(), n, &unused))
-            return VFW_E_DVD_INVALID_DISC;
-    if (!IfoParseSurvives(local))
-        return VFW_E_DVD_INVALID_DISC;
-    result->FVmg.reset(ifoOpen(result->FReader.get(), 0));
+        if (!InfoTablesInside(reader, n, false, &unused, &unreadable))
+            return unreadable >= 0 ? InfoUnreadable(resolved, reader, n, unreadable) : TablesDamaged(InfoFileName(n));
+    int parsing = 0;
+    if (!IfoParseSurvives(local, &parsing))
+        return TablesDamaged(InfoFileName(parsing));
+    result->FVmg.reset(ifoOpen(reader, 0));
     if (!result->FVmg || !result->FVmg->vmgi_mat || !result->FVmg->tt_srpt)
-        return VFW_E_DVD_INVALID_DISC;
-    if (LooksScrambled(result->FReader.get(), result->FVmg.get()))
-        return VFW_E_COPYPROT_FAILED;
+        return TablesDamaged(InfoFileName(0));
+    if (LooksScrambled(reader, result->FVmg.get(), &unreadable))
+        return {VFW_E_COPYPROT_FAILED, QStringLiteral("the disc's video is scrambled")};
+    if (unreadable >= 0)
+        return UnreadableAt(SectorOf(resolved, reader, QStringLiteral("VTS_01_1.VOB"), unreadable));
     unsigned char id[16] = {};
-    if (DVDDiscID(result->FReader.get(), id) == 0)
+    if (DVDDiscID(reader, id) == 0)
         std::memcpy(&result->FDiscId, id, sizeof result->FDiscId);
     result->FTitleSets.resize(result->FVmg->vmgi_mat->vmg_nr_of_title_sets);
-    if (!NavigationConsistent(*result))
-        return VFW_E_DVD_INVALID_DISC;
+    QString inconsistent;
+    if (!NavigationConsistent(*result, &inconsistent))
+        return TablesDamaged(inconsistent);
     dvdnav_t *nav = nullptr;
     if (dvdnav_open2(&nav, nullptr, &kDvdNavLogger, local.constData()) != DVDNAV_STATUS_OK) {
         if (nav)
             dvdnav_close(nav);
-        return VFW_E_DVD_INVALID_DISC;
+        return TablesDamaged(InfoFileName(0));
     }
     result->FNav.reset(nav);
     dvdnav_set_readahead_flag(nav, 1);
@@ -204,7 +263,7 @@ HRESULT TDvdVolume::Open(const QString &path, bool null, std::unique_ptr<TDvdVol
     dvdnav_audio_language_select(nav, const_cast<char *>("en"));
     dvdnav_spu_language_select(nav, const_cast<char *>("en"));
     *volume = std::move(result);
-    return S_OK;
+    return {};
 }
 
 TDvdVolume::~TDvdVolume() = default;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "LibDvdnav.h"
+#include "VolumeCheck.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,9 @@ public:
     // `path` is read by drives::ResolveDvdVolume; a null path asks for the first optical drive
     // holding a DVD. S_OK, or E_INVALIDARG (no DVD volume there), VFW_E_DVD_INVALID_DISC (its IFO files
     // cannot be read), VFW_E_COPYPROT_FAILED (the video is scrambled).
-    static HRESULT Open(const QString &path, bool null, std::unique_ptr<TDvdVolume> *volume);
+    // `refusal` receives the cause in words. Information files that fail the checks are
+    // read from their backups where those pass.
+    static HRESULT Open(const QString &path, bool null, std::unique_ptr<TDvdVolume> *volume, QString *refusal = nullptr);
     ~TDvdVolume();
     TDvdVolume(const TDvdVolume &) = delete;
     TDvdVolume &operator=(const TDvdVolume &) = delete;
@@ -54,8 +57,15 @@ public:
 
 private:
     TDvdVolume() = default;
+    // Runs the checks on the volume read from `readFrom` (the volume itself or a view of
+    // it over its backups) and opens it.
+    static TVolumeRefusal OpenChecked(const QString &resolved, const QString &readFrom, std::unique_ptr<TBackupView> view,
+                                      std::unique_ptr<TDvdVolume> *volume);
+    static TVolumeRefusal OpenFromBackup(const QString &resolved, const TVolumeRefusal &refused,
+                                         std::unique_ptr<TDvdVolume> *volume);
 
     QString FPath;
+    std::unique_ptr<TBackupView> FView; // outlives the handles that read through it
     DvdReaderPtr FReader;
     IfoPtr FVmg;
     std::vector<IfoPtr> FTitleSets; // index = title set number - 1

@@ -16,6 +16,7 @@ extern "C" {
 #include <dvdnav/dvdnav.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/nav_read.h>
+#include <dvdread/dvd_udf.h>
 }
 } // namespace dvdlib
 

@@ -1,5 +1,7 @@
 #include "NavigationCheck.h"
 
+#include "VolumeCheck.h"
+
 #include <functional>
 
 namespace dvd {
@@ -44,6 +46,9 @@ public:
             FChapters.push_back(ChaptersOfTitles(volume.TitleSet(n)));
     }
 
+    // The information file the first fault was found in.
+    QString Where() const { return InfoFileName(FFile); }
+
     bool Run()
     {
         const tt_srpt_t *titles = FVolume.Vmg()->tt_srpt;
@@ -56,6 +61,7 @@ public:
             vmgPgc(FVolume.Vmg()->first_play_pgc);
         ForEachMenuPgc(FVolume.Vmg()->pgci_ut, vmgPgc);
         for (int n = 1; n <= FTitleSets && FOk; ++n) {
+            FFile = n;
             ifo_handle_t *vts = FVolume.TitleSet(n);
             if (!vts)
                 return false;
@@ -114,15 +120,20 @@ private:
     int FTitleSets = 0, FTitles = 0;
     std::vector<std::vector<int>> FChapters; // per title set, chapters per title
     bool FOk = true;
+    int FFile = 0; // 0: the video manager's, n: title set n's
 };
 
 } // namespace
 
-bool NavigationConsistent(TDvdVolume &volume)
+bool NavigationConsistent(TDvdVolume &volume, QString *where)
 {
+    *where = InfoFileName(0);
     if (!volume.Vmg() || !volume.Vmg()->vmgi_mat || !volume.Vmg()->tt_srpt)
         return false;
-    return TChecker(volume).Run();
+    TChecker checker(volume);
+    const bool ok = checker.Run();
+    *where = checker.Where();
+    return ok;
 }
 
 } // namespace dvd

@@ -9,7 +9,7 @@
 namespace dvd {
 
 // True when every title of the title table and every jump in the program chains' commands
-// names something the volume holds.
-bool NavigationConsistent(TDvdVolume &volume);
+// names something the volume holds. `where` receives the information file at fault.
+bool NavigationConsistent(TDvdVolume &volume, QString *where);
 
 } // namespace dvd

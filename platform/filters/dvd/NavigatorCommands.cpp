@@ -362,6 +362,7 @@ HRESULT TDvdNavigator::StopPlayback()
                 return S_OK;
             FVolume->Ok(TOp::Stop);
             FStopped = true;
+            FLostPlace.reset(); // a stop of the user's own leaves no place to come back to
             FInStill = false;
             FRate = 1.0;
             EndPendingCommands(VFW_E_DVD_CMD_CANCELLED);

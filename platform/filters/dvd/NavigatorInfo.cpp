@@ -154,8 +154,19 @@ HRESULT TDvdNavigator::GetState(IDvdState **state)
     TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
-    if (FDomain != DVD_DOMAIN_Title && FDomain != DVD_DOMAIN_VideoManagerMenu && FDomain != DVD_DOMAIN_VideoTitleSetMenu)
+    // A disc that went away, or stopped on a read error, keeps the place it stopped at, so
+    // that place can still be saved.
+    const std::optional<TDvdStateData> place = FDomain == DVD_DOMAIN_Stop ? FLostPlace : CurrentPlace();
+    if (!place)
         return VFW_E_DVD_INVALIDDOMAIN;
+    *state = MakeComObject<TDvdState>(*place).Detach();
+    return S_OK;
+}
+
+std::optional<TDvdStateData> TDvdNavigator::CurrentPlace()
+{
+    if (FDomain != DVD_DOMAIN_Title && FDomain != DVD_DOMAIN_VideoManagerMenu && FDomain != DVD_DOMAIN_VideoTitleSetMenu)
+        return std::nullopt;
     TDvdStateData data;
     data.DiscId = FVolume->Facts().DiscId;
     data.Domain = FDomain;
@@ -166,8 +177,7 @@ HRESULT TDvdNavigator::GetState(IDvdState **state)
     data.Audio = FAudioChoice.value_or(-1);
     data.Subpicture = FSpuChoice.value_or(-1);
     data.SubpictureShown = FSpuShown ? (*FSpuShown ? 1 : 0) : -1;
-    *state = MakeComObject<TDvdState>(data).Detach();
-    return S_OK;
+    return data;
 }
 
 HRESULT TDvdNavigator::ApplyState(const TDvdStateData &state, bool &moves)
@@ -312,21 +322,37 @@ HRESULT TDvdNavigator::GetTitleDuration(ULONG title, DVD_HMSF_TIMECODE *total, U
     return S_OK;
 }
 
+namespace {
+
+// Copies `text` with its terminator into a caller's buffer of `maxSize` characters.
+HRESULT CopyText(const QString &text, LPWSTR buffer, ULONG maxSize, ULONG *actualSize)
+{
+    const std::u16string chars = text.toStdU16String();
+    if (actualSize)
+        *actualSize = static_cast<ULONG>(chars.size() + 1);
+    if (!buffer)
+        return maxSize == 0 ? S_OK : E_POINTER;
+    if (maxSize < chars.size() + 1)
+        return MakeHResult(0x8007007A); // the buffer is too small
+    std::copy(chars.begin(), chars.end(), buffer);
+    buffer[chars.size()] = 0;
+    return S_OK;
+}
+
+} // namespace
+
 HRESULT TDvdNavigator::GetDVDDirectory(LPWSTR path, ULONG maxSize, ULONG *actualSize)
 {
     TLockGuard lock(FNavLock);
     if (!FVolume)
         return VFW_E_DVD_INVALIDDOMAIN;
-    const std::u16string text = FVolume->Path().toStdU16String();
-    if (actualSize)
-        *actualSize = static_cast<ULONG>(text.size() + 1);
-    if (!path)
-        return maxSize == 0 ? S_OK : E_POINTER;
-    if (maxSize < text.size() + 1)
-        return MakeHResult(0x8007007A); // the buffer is too small
-    std::copy(text.begin(), text.end(), path);
-    path[text.size()] = 0;
-    return S_OK;
+    return CopyText(FVolume->Path(), path, maxSize, actualSize);
+}
+
+HRESULT TDvdNavigator::GetRefusalText(LPWSTR text, ULONG maxSize, ULONG *actualSize)
+{
+    TLockGuard lock(FNavLock);
+    return CopyText(FRefusal, text, maxSize, actualSize);
 }
 
 } // namespace dvd

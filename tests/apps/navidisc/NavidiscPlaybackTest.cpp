@@ -27,6 +27,18 @@ QString SampleIfo()
     return dvdfixtures::Path("DVD") + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
 }
 
+// Pixels of the player's window brighter than its black background: none once the picture
+// is cleared.
+int BrightPixels(TForm2 &form)
+{
+    const QImage shot = form.DvdPlayer->Handle()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            count += qGray(shot.pixel(x, y)) > 60;
+    return count;
+}
+
 class NavidiscPlaybackTest : public NavidiscTest {
 protected:
     TForm2 &OpenSample()
@@ -195,7 +207,12 @@ TEST_F(NavidiscPlaybackTest, FailedOpenClearsTheDiscAndPlaysNothing)
     Messages.clear();
     DialogAnswer = bad;
     form.OpenFile->Execute();
-    EXPECT_EQ(Messages.size(), 1u) << "the player's refusal is shown";
+    EXPECT_EQ(Messages, std::vector<QString>{QStringLiteral("the disc's tables are damaged (VIDEO_TS.IFO)")})
+        << "the player's refusal names its cause";
+    Messages.clear();
+    DialogAnswer = dir.path() + QStringLiteral("/missing.iso");
+    form.OpenFile->Execute();
+    EXPECT_EQ(Messages, std::vector<QString>{dir.path() + QStringLiteral("/missing.iso does not exist")});
     EXPECT_TRUE(form.DiskIdentity().isEmpty());
     form.SaveBookmark->Execute();
     EXPECT_EQ(Beeps, 1);
@@ -235,8 +252,10 @@ TEST_F(NavidiscPlaybackTest, RestoringABookmarkNeverSavedChangesNothing)
 
 // A disc that goes away while it plays: its folder deleted (the open files keep the
 // playing VOB readable, but the files the disc's next jump needs are gone) or its image cut
-// short (reads fail, as on a disc taken out of its drive). The player stops and reports
-// the disc ejected, commands on it do nothing, and the form closes it and opens the next.
+// short (reads fail, as on a disc taken out of its drive). The form stops, clears the
+// picture, shows the transport bar stopped and says why, once; the place is kept, so a
+// bookmark can still be saved; commands on the disc do nothing, and the form closes it and
+// opens the next, whose picture shows again.
 TEST_F(NavidiscPlaybackTest, DiscRemovedWhilePlayingStopsAndTheFormOpensTheNext)
 {
     struct TCase {
@@ -258,14 +277,23 @@ TEST_F(NavidiscPlaybackTest, DiscRemovedWhilePlayingStopsAndTheFormOpensTheNext)
         ASSERT_FALSE(copied) << copied.message();
         TForm2 &form = Create();
         ShowActive(form);
-        int ejected = 0;
-        form.DvdPlayer->OnDVDDiscEjected = [&](TObject *) { ++ejected; };
         DialogAnswer = copy + QLatin1String(c.Opened);
         form.OpenFile->Execute();
         ASSERT_TRUE(PlayTitleOneFromTheMenu(form));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return BrightPixels(form) > 0; }, kWaitMs));
+        Messages.clear();
 
         ASSERT_TRUE(c.Remove(copy));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ejected == 1 && DomainOf(*form.DvdPlayer) == DVD_DOMAIN_Stop; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Messages.empty() && DomainOf(*form.DvdPlayer) == DVD_DOMAIN_Stop; }, kWaitMs));
+        QTest::qWait(300); // a read error after the ejection says nothing more
+        EXPECT_EQ(Messages, std::vector<QString>{QStringLiteral("The disc was removed or can no longer be read")});
+        EXPECT_EQ(form.DvdPlayer->PlayerState(), psPause);
+        EXPECT_TRUE(form.PlayerControls->Buttons()[btStop]->Down());
+        EXPECT_FALSE(form.PlayerControls->Buttons()[btPlay]->Down());
+        EXPECT_EQ(BrightPixels(form), 0);
+        form.SaveBookmark->Execute();
+        EXPECT_EQ(BookmarkFiles().size(), 1);
+        EXPECT_EQ(Beeps, 0);
         form.NextChapter->Execute();
         form.RootMenu->Execute();
         QTest::qWait(500);
@@ -277,6 +305,9 @@ TEST_F(NavidiscPlaybackTest, DiscRemovedWhilePlayingStopsAndTheFormOpensTheNext)
         form.OpenFile->Execute();
         EXPECT_TRUE(form.DvdPlayer->IsOpen());
         EXPECT_TRUE(PlayTitleOneFromTheMenu(form));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return BrightPixels(form) > 0; }, kWaitMs));
+        for (const QString &name : BookmarkFiles())
+            QFile::remove(QDir(QCoreApplication::applicationDirPath()).filePath(name));
     }
 }
 

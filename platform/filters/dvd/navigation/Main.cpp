@@ -220,9 +220,13 @@ private:
             FReply.Status = VFW_E_DVD_INVALID_DISC;
             return;
         }
-        FReply.Status = TDvdVolume::Open(QFile::decodeName(path), null, &FVolume);
-        if (FAILED(FReply.Status))
+        QString refusal;
+        FReply.Status = TDvdVolume::Open(QFile::decodeName(path), null, &FVolume, &refusal);
+        if (FAILED(FReply.Status)) {
+            const QByteArray words = refusal.toUtf8().left(4000);
+            FPayload.insert(FPayload.end(), words.begin(), words.end());
             return;
+        }
         TFacts facts;
         ReadFacts(*FVolume, facts);
         const QByteArray opened = QFile::encodeName(FVolume->Path());

@@ -75,8 +75,12 @@ QString NavigationProgram()
     return QStringLiteral(PVR_NAVIGATION_BUILD_PATH);
 }
 
-HRESULT TSession::Open(const QString &path, bool null, std::unique_ptr<TSession> *session)
+HRESULT TSession::Open(const QString &path, bool null, std::unique_ptr<TSession> *session, QString *refusal)
 {
+    QString words;
+    if (!refusal)
+        refusal = &words;
+    refusal->clear();
     std::unique_ptr<TSession> result(new TSession);
     if (!result->Start())
         return VFW_E_DVD_INVALID_DISC;
@@ -95,7 +99,10 @@ HRESULT TSession::Open(const QString &path, bool null, std::unique_ptr<TSession>
         return VFW_E_DVD_INVALID_DISC;
     }
     if (FAILED(reply->Status)) {
-        PVR_TRACE(Dvd, "%s refused: 0x%08x", local.constData(), static_cast<unsigned>(reply->Status));
+        // The refusal's words follow the reply, in UTF-8.
+        const char *text = result->FIn.data() + sizeof(TReply);
+        *refusal = QString::fromUtf8(text, static_cast<qsizetype>(result->FReceived - std::min(result->FReceived, sizeof(TReply))));
+        PVR_TRACE(Dvd, "%s refused: 0x%08x %s", local.constData(), static_cast<unsigned>(reply->Status), qUtf8Printable(*refusal));
         return reply->Status;
     }
     if (result->FReceived < sizeof(TReply) + sizeof(TFacts))

@@ -28,8 +28,10 @@ class TSession {
 public:
     // S_OK, or the volume's refusal (E_INVALIDARG, VFW_E_DVD_INVALID_DISC,
     // VFW_E_COPYPROT_FAILED); VFW_E_DVD_INVALID_DISC too when the process could not start
-    // or did not finish opening within the bound.
-    static HRESULT Open(const QString &path, bool null, std::unique_ptr<TSession> *session);
+    // or did not finish opening within the bound. `refusal` receives the cause of a
+    // refusal in words (empty when the process gave none).
+    static HRESULT Open(const QString &path, bool null, std::unique_ptr<TSession> *session,
+                        QString *refusal = nullptr);
     ~TSession();
     TSession(const TSession &) = delete;
     TSession &operator=(const TSession &) = delete;

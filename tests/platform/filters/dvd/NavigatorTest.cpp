@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <sys/stat.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ class NavigatorTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(Folder().isEmpty()); }
     // Opens the menu volume and waits for the title menu with its two buttons.
-    void OpenAtTitleMenu(TDvdGraph &g, const char *volume = "DVD")
+    void OpenAtTitleMenu(TDvdGraph &g, const char *volume = "DVD", const QString &folder = {})
     {
-        ASSERT_EQ(g.Open(Path(volume)), S_OK);
+        ASSERT_EQ(g.Open(volume ? Path(volume) : folder), S_OK);
         ASSERT_TRUE(g.WaitUntil([&] { return g.Domain() == DVD_DOMAIN_VideoManagerMenu; }));
         ULONG buttons = 0, current = 0;
         ASSERT_TRUE(g.WaitUntil([&] { return g.Info->GetCurrentButton(&buttons, &current) == S_OK && buttons == 2; }));
@@ -66,6 +67,15 @@ QString CopyOfDvd(const QString &name)
     for (const QString &file : QDir(Path("DVD/VIDEO_TS")).entryList(QDir::Files))
         QFile::copy(Path("DVD/VIDEO_TS/") + file, copy + "/VIDEO_TS/" + file);
     return copy;
+}
+
+// A new graph's navigator asked to open `path`: its result.
+HRESULT OpenVolume(TDvdGraph &g, const QString &path)
+{
+    if (!g.Create())
+        return E_FAIL;
+    const std::u16string text = path.toStdU16String();
+    return g.Control->SetDVDDirectory(text.c_str());
 }
 
 TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
@@ -129,15 +139,13 @@ TEST_F(NavigatorTest, OpensAVolumeByEachOfItsNames)
         {Path("dvd.iso"), S_OK},
         {empty, E_INVALIDARG},
         {empty + "/missing", E_INVALIDARG},
-        {random + "/random.iso", VFW_E_DVD_INVALID_DISC},
+        {random + "/random.iso", E_INVALIDARG}, // no DVD in the image
         {truncated, VFW_E_DVD_INVALID_DISC},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Path.toStdString());
         TDvdGraph g;
-        ASSERT_TRUE(g.Create());
-        const std::u16string path = c.Path.toStdU16String();
-        EXPECT_EQ(g.Control->SetDVDDirectory(path.c_str()), c.Result);
+        EXPECT_EQ(OpenVolume(g, c.Path), c.Result);
         if (c.Result == S_OK) {
             WCHAR folder[1024];
             ULONG size = 0;
@@ -192,6 +200,122 @@ TEST_F(NavigatorTest, AScrambledDiscIsRefusedWithACopyProtectionError)
     EXPECT_EQ(g.Control->SetDVDDirectory(path.c_str()), VFW_E_COPYPROT_FAILED);
     EXPECT_TRUE(g.WaitFor(EC_DVD_ERROR, [](const TEvent &e) { return e.Param1 == DVD_ERROR_CopyProtectFail; }));
     QDir(folder).removeRecursively();
+}
+
+QString RefusalOf(TDvdGraph &g)
+{
+    ComPtr<IDvdVolumeRefusal> refusal;
+    ULONG size = 0;
+    if (FAILED(g.Navigator.As(&refusal)) || refusal->GetRefusalText(nullptr, 0, &size) != S_OK)
+        return QStringLiteral("(no refusal interface)");
+    std::u16string text(size, u'\0');
+    refusal->GetRefusalText(text.data(), size, &size);
+    text.resize(size - 1);
+    return QString::fromStdU16String(text);
+}
+
+// The sector address of a table in an IFO file's header (big-endian at `at`).
+qint64 HeaderSector(const QByteArray &header, int at)
+{
+    return (qint64(uchar(header[at])) << 24) | (uchar(header[at + 1]) << 16) | (uchar(header[at + 2]) << 8) | uchar(header[at + 3]);
+}
+
+// Cuts an information file off inside its title table's header (VIDEO_TS.IFO) or its first
+// table (a title set's), so the checks refuse it.
+void CutInfoFile(const QString &path)
+{
+    QFile ifo(path);
+    ASSERT_TRUE(ifo.open(QIODevice::ReadWrite));
+    const QByteArray header = ifo.read(0x100);
+    const bool manager = header.startsWith("DVDVIDEO-VMG");
+    ifo.resize(HeaderSector(header, manager ? 0xC4 : 0xC8) * 2048 + 4);
+}
+
+TEST_F(NavigatorTest, ARefusedVolumeIsToldByItsCause)
+{
+    const QString base = MakeFolder("causes");
+    const QString emptyVideoTs = base + "/emptyvts";
+    QDir().mkpath(emptyVideoTs + "/VIDEO_TS");
+    const QString fifoIfo = base + "/fifo";
+    QDir().mkpath(fifoIfo + "/VIDEO_TS");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoIfo + "/VIDEO_TS/VIDEO_TS.IFO").constData(), 0600), 0);
+    const QString fifoIso = base + "/fifo.iso";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoIso).constData(), 0600), 0);
+    const QString loopIso = base + "/loop.iso";
+    ASSERT_TRUE(QFile::link(loopIso, loopIso));
+    const QString loopIfo = base + "/loop";
+    QDir().mkpath(loopIfo + "/VIDEO_TS");
+    ASSERT_TRUE(QFile::link(loopIfo + "/VIDEO_TS/VIDEO_TS.IFO", loopIfo + "/VIDEO_TS/VIDEO_TS.IFO"));
+    // Damaged in the IFO and its backup alike, so no backup helps.
+    const QString cut = CopyOfDvd("causes_cut");
+    CutInfoFile(cut + "/VIDEO_TS/VIDEO_TS.IFO");
+    CutInfoFile(cut + "/VIDEO_TS/VIDEO_TS.BUP");
+    const QString cutVts = CopyOfDvd("causes_cutvts");
+    CutInfoFile(cutVts + "/VIDEO_TS/VTS_02_0.IFO");
+    CutInfoFile(cutVts + "/VIDEO_TS/VTS_02_0.BUP");
+    // An image that ends inside its VIDEO_TS.IFO, as a disc that cannot be read there.
+    QFile image(Path("dvd.iso"));
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray bytes = image.readAll();
+    qint64 ifoSector = -1;
+    for (qint64 at = 0; at + 12 <= bytes.size() && ifoSector < 0; at += 2048)
+        if (bytes.mid(at, 12) == "DVDVIDEO-VMG")
+            ifoSector = at / 2048;
+    ASSERT_GT(ifoSector, 0);
+    const QString cutIso = base + "/cut.iso";
+    WriteFile(cutIso, bytes.left(ifoSector * 2048 + 100));
+
+    struct TCase {
+        QString Path;
+        HRESULT Result;
+        QString Text;
+    };
+    const TCase cases[] = {
+        {base + "/missing", E_INVALIDARG, base + "/missing does not exist"},
+        {base + "/missing/VIDEO_TS.IFO", E_INVALIDARG, base + "/missing/VIDEO_TS.IFO does not exist"},
+        {base, E_INVALIDARG, base + " holds no DVD (no VIDEO_TS.IFO)"},
+        {emptyVideoTs, E_INVALIDARG, emptyVideoTs + " holds no DVD (no VIDEO_TS.IFO)"},
+        {emptyVideoTs + "/VIDEO_TS", E_INVALIDARG, emptyVideoTs + "/VIDEO_TS holds no DVD (no VIDEO_TS.IFO)"},
+        {fifoIfo, E_INVALIDARG, fifoIfo + "/VIDEO_TS/VIDEO_TS.IFO is not a regular file"},
+        {fifoIfo + "/VIDEO_TS/VIDEO_TS.IFO", E_INVALIDARG, fifoIfo + "/VIDEO_TS/VIDEO_TS.IFO is not a regular file"},
+        {loopIfo, E_INVALIDARG, loopIfo + "/VIDEO_TS/VIDEO_TS.IFO is not a regular file"},
+        {fifoIso, E_INVALIDARG, fifoIso + " is not a regular file"},
+        {loopIso, E_INVALIDARG, loopIso + " is not a regular file"},
+        {cut, VFW_E_DVD_INVALID_DISC, "the disc's tables are damaged (VIDEO_TS.IFO)"},
+        {cutVts, VFW_E_DVD_INVALID_DISC, "the disc's tables are damaged (VTS_02_0.IFO)"},
+        {cutIso, VFW_E_DVD_INVALID_DISC, QStringLiteral("the disc cannot be read at sector %1").arg(ifoSector)},
+        {Path("DVD"), S_OK, ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        TDvdGraph g;
+        EXPECT_EQ(OpenVolume(g, c.Path), c.Result);
+        EXPECT_EQ(RefusalOf(g), c.Text);
+    }
+    for (const QString &folder : {base, cut, cutVts})
+        QDir(folder).removeRecursively();
+}
+
+// An information file that fails the checks while its backup passes: the volume opens
+// from the backup and plays; the folder the player reports stays the volume's own.
+TEST_F(NavigatorTest, ADamagedInformationFileIsReadFromItsBackup)
+{
+    for (const char *name : {"VIDEO_TS.IFO", "VTS_01_0.IFO"}) {
+        SCOPED_TRACE(name);
+        const QString folder = CopyOfDvd(QStringLiteral("backup_%1").arg(name).replace('.', '_'));
+        CutInfoFile(folder + "/VIDEO_TS/" + name);
+        TDvdGraph g;
+        OpenAtTitleMenu(g, nullptr, folder);
+        EXPECT_EQ(RefusalOf(g), QString());
+        WCHAR opened[1024];
+        ULONG size = 0;
+        ASSERT_EQ(g.Info->GetDVDDirectory(opened, 1024, &size), S_OK);
+        EXPECT_EQ(QString::fromUtf16(opened), folder);
+        PlayTitle(g, 1);
+        EXPECT_TRUE(g.WaitUntil([&] { return g.Seconds() >= 1; }));
+        EXPECT_EQ(g.Control->Stop(), S_OK);
+        QDir(folder).removeRecursively();
+    }
 }
 
 TEST_F(NavigatorTest, GoesThroughFirstPlayAndTheTitleMenuIntoATitle)
