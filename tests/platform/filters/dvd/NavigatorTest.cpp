@@ -3,6 +3,7 @@
 // and the refusals the disc or the domain demand.
 #include "DvdFixtures.h"
 
+
 #include "com/Apartment.h"
 #include "com/ClassRegistry.h"
 #include "com/Stream.h"
@@ -297,7 +298,8 @@ TEST_F(NavigatorTest, ARefusedVolumeIsToldByItsCause)
 }
 
 // An information file that fails the checks while its backup passes: the volume opens
-// from the backup and plays; the folder the player reports stays the volume's own.
+// from the backup, says so in the trace, and plays; the folder the player reports stays
+// the volume's own.
 TEST_F(NavigatorTest, ADamagedInformationFileIsReadFromItsBackup)
 {
     for (const char *name : {"VIDEO_TS.IFO", "VTS_01_0.IFO"}) {
@@ -305,7 +307,18 @@ TEST_F(NavigatorTest, ADamagedInformationFileIsReadFromItsBackup)
         const QString folder = CopyOfDvd(QStringLiteral("backup_%1").arg(name).replace('.', '_'));
         CutInfoFile(folder + "/VIDEO_TS/" + name);
         TDvdGraph g;
+        // The volume opens in the navigation process, which takes its trace categories
+        // from the environment and writes to the same stderr.
+        qputenv("PVR_TRACE", "dvd");
+        testing::internal::CaptureStderr();
         OpenAtTitleMenu(g, nullptr, folder);
+        qunsetenv("PVR_TRACE");
+        const std::string trace = testing::internal::GetCapturedStderr();
+        EXPECT_NE(trace.find(QStringLiteral("the disc's tables are damaged (%1); opened from the backup %2")
+                                 .arg(name, QString(name).replace("IFO", "BUP"))
+                                 .toStdString()),
+                  std::string::npos)
+            << trace;
         EXPECT_EQ(RefusalOf(g), QString());
         WCHAR opened[1024];
         ULONG size = 0;
