@@ -244,8 +244,7 @@ void TForm2::MenuExecute(TObject *Sender)
 
 void TForm2::OpenFileExecute(TObject *)
 {
-    // A name typed into the dialog that names nothing gets the player's words for it.
-    if (OpenDialog->Execute())
+    if (OpenDialog->Execute() && QFileInfo::exists(OpenDialog->FileName()))
         OpenVolume(OpenDialog->FileName());
 }
 

@@ -495,6 +495,27 @@ void TDvdNavigator::HandleEvent(int event, const uint8_t *buffer, int)
     }
 }
 
+void TDvdNavigator::ReadButtons(const pci_t *pci)
+{
+    const ULONG buttons = pci->hli.hl_gi.hli_ss ? pci->hli.hl_gi.btn_ns : 0;
+    if (buttons == FButtons)
+        return;
+    FButtons = buttons;
+    const int32_t button = FVolume->Value(TOp::Highlight, 0, 0);
+    FButton = buttons ? static_cast<ULONG>(std::max(0, button)) : 0;
+    Post(EC_DVD_BUTTON_CHANGE, static_cast<LONG_PTR>(FButtons), static_cast<LONG_PTR>(FButton));
+    QueueSubpictureControl();
+}
+
+void TDvdNavigator::ClearButtons()
+{
+    if (FButtons == 0)
+        return;
+    FButtons = FButton = 0;
+    Post(EC_DVD_BUTTON_CHANGE, 0, 0);
+    QueueSubpictureControl();
+}
+
 void TDvdNavigator::UpdateButton()
 {
     const int32_t button = FVolume->Value(TOp::Highlight, 0, 0);
@@ -508,6 +529,8 @@ void TDvdNavigator::UpdateButton()
 
 void TDvdNavigator::HandleCellChange()
 {
+    // The new cell's buttons come with its first navigation packet.
+    ClearButtons();
     const DVD_DOMAIN domain = ReadDomain();
     if (domain != FDomain) {
         FDomain = domain;
@@ -563,14 +586,7 @@ void TDvdNavigator::HandleNavPacket()
     FRead.TitleTime = time ? time->Wide : 0;
     FRead.TrickFrameDone = false;
 
-    const ULONG buttons = pci->hli.hl_gi.hli_ss ? pci->hli.hl_gi.btn_ns : 0;
-    if (buttons != FButtons) {
-        FButtons = buttons;
-        const int32_t button = FVolume->Value(TOp::Highlight, 0, 0);
-        FButton = buttons ? static_cast<ULONG>(std::max(0, button)) : 0;
-        Post(EC_DVD_BUTTON_CHANGE, static_cast<LONG_PTR>(FButtons), static_cast<LONG_PTR>(FButton));
-        QueueSubpictureControl();
-    }
+    ReadButtons(pci);
     const ULONG uops = ReadUops();
     if (uops != FUops) {
         FUops = uops;

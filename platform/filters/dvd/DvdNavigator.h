@@ -141,6 +141,8 @@ private:
     // Where the machine is, as a saved state records it; none outside a title or a menu.
     std::optional<TDvdStateData> CurrentPlace() REQUIRES(FNavLock);
     void UpdateButton() REQUIRES(FNavLock);
+    void ReadButtons(const pci_t *pci) REQUIRES(FNavLock); // the buttons a packet offers
+    void ClearButtons() REQUIRES(FNavLock);
     void TrickStep() REQUIRES(FNavLock);
     void EndPendingCommands(HRESULT result) REQUIRES(FNavLock);
     void QueueUnits(TDvdOutputPin *pin, std::vector<TStreamUnit> &units, bool video) REQUIRES(FNavLock);

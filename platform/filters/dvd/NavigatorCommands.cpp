@@ -96,6 +96,10 @@ void TDvdNavigator::RunCommand(TPending &pending)
         return;
     }
     FStopped = false;
+    // A jump into another domain (a restore from a menu into a title, say) leaves the old
+    // page's buttons behind until the new cell is read: they are not on screen.
+    if (ReadDomain() != FDomain)
+        ClearButtons();
     if (FInStill) {
         FInStill = false;
         FRead.Resync = true;
@@ -383,7 +387,10 @@ HRESULT TDvdNavigator::CheckButtons()
         return VFW_E_DVD_INVALIDDOMAIN;
     if (FAILED(CheckUop(UOP_FLAG_Select_Or_Activate_Button)))
         return VFW_E_DVD_OPERATION_INHIBITED;
-    if (FButtons == 0)
+    // The buttons are those of the domain their packet was read in; once the machine has
+    // jumped elsewhere, libdvdnav would run their commands in the wrong domain (and stop
+    // on an assertion).
+    if (FButtons == 0 || ReadDomain() != FDomain)
         return VFW_E_DVD_NO_BUTTON;
     return S_OK;
 }

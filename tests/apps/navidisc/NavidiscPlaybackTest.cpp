@@ -210,8 +210,7 @@ TEST_F(NavidiscPlaybackTest, FailedOpenClearsTheDiscAndPlaysNothing)
     EXPECT_EQ(Messages, std::vector<QString>{QStringLiteral("the disc's tables are damaged (VIDEO_TS.IFO)")})
         << "the player's refusal names its cause";
     Messages.clear();
-    DialogAnswer = dir.path() + QStringLiteral("/missing.iso");
-    form.OpenFile->Execute();
+    form.OpenVolume(dir.path() + QStringLiteral("/missing.iso"));
     EXPECT_EQ(Messages, std::vector<QString>{dir.path() + QStringLiteral("/missing.iso does not exist")});
     EXPECT_TRUE(form.DiskIdentity().isEmpty());
     form.SaveBookmark->Execute();
@@ -238,6 +237,34 @@ TEST_F(NavidiscPlaybackTest, ADiscWhoseNavigationDiesIsClosedAsDamagedAndTheNext
     form.OpenFile->Execute();
     EXPECT_TRUE(Messages.empty());
     EXPECT_TRUE(PlayTitleOneFromTheMenu(form));
+}
+
+// A bookmark restored from the title menu lands in a title without buttons: the menu's
+// buttons go with the jump, so Enter pressed at once sends nothing (a button command on
+// the stale menu would stop libdvdnav on an assertion) and the title plays on.
+TEST_F(NavidiscPlaybackTest, ButtonsFollowTheScreenAcrossARestoreFromAMenu)
+{
+    TForm2 &form = OpenSample();
+    ASSERT_TRUE(WaitForMenu(*form.DvdPlayer, DVD_DOMAIN_VideoManagerMenu));
+    QTest::keyClick(WindowOf(form), Qt::Key_Return);
+    ASSERT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
+    form.SaveBookmark->Execute();
+    ASSERT_TRUE(QFile::exists(form.BookmarkFileName()));
+    QTest::keyClick(WindowOf(form), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForMenu(*form.DvdPlayer, DVD_DOMAIN_VideoManagerMenu));
+    form.RestoreBookmark->Execute();
+    QTest::keyClick(WindowOf(form), Qt::Key_Return);
+    ULONG buttons = 1, current = 1;
+    ASSERT_EQ(form.DvdPlayer->DvdInfo2()->GetCurrentButton(&buttons, &current), S_OK);
+    EXPECT_EQ(buttons, 0u);
+    EXPECT_EQ(current, 0u);
+    EXPECT_FALSE(form.DvdPlayer->MenuAction(macEnter));
+    EXPECT_TRUE(WaitForTitle(*form.DvdPlayer, 1));
+    QTest::qWait(1000);
+    EXPECT_EQ(DomainOf(*form.DvdPlayer), DVD_DOMAIN_Title);
+    EXPECT_EQ(LocationOf(*form.DvdPlayer).TitleNum, 1u);
+    EXPECT_FALSE(form.DvdPlayer->MenuAction(macEnter));
+    EXPECT_EQ(Beeps, 0);
 }
 
 TEST_F(NavidiscPlaybackTest, RestoringABookmarkNeverSavedChangesNothing)
