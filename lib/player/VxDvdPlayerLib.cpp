@@ -186,8 +186,8 @@ bool TVxDvdPlayer::ConnectVideoWindow()
     window->put_WindowStyle(kChildWindowStyle);
     if (FFullScreenMode)
         window->SetWindowPosition(0, 0, Screen->Width(), Screen->Height());
-    else // the window lies inside the player, so it starts at the player's own corner
-        window->SetWindowPosition(0, 0, Width(), Height());
+    else // inside the player, from its own corner, as the stored AspectAdjust places it
+        UpdateVideoPosition();
     SetDvdAspectRatio(FAspectMode);
     if (window->put_Visible(TRUE) != S_OK) return false;
     if (FFullScreenMode) {

@@ -5,6 +5,7 @@
 #include "vcl/ErrorText.h"
 
 #include <algorithm>
+#include <cmath>
 
 void TVxDvdPlayer::UpdateTitleTime()
 {
@@ -44,7 +45,8 @@ int TVxDvdPlayer::FrameRateOf(DVD_TIMECODE Time)
 
 void TVxDvdPlayer::SeekRelative(double Value)
 {
-    if (!DvdInfo2()) return;
+    // A fraction that is no number names no place: its conversion to frames is undefined.
+    if (!std::isfinite(Value) || !DvdInfo2()) return;
     const TPlayerState before = FPlayerState;
     SetPlayerState(psSeeking);
     UpdateTitleTime();

@@ -24,6 +24,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 
@@ -233,6 +235,28 @@ TEST_F(DvdPlayerTest, SeekRelativeGoesToTheFractionOfTheTitle)
     player->SeekRelative(-3.0);
     EXPECT_TRUE(near(0.0)) << "before the start is the start, at " << Seconds(Location());
     EXPECT_EQ(Location().TitleNum, 2u);
+    // A fraction that is no number, or infinite, does nothing at all.
+    states.clear();
+    const double before = Seconds(Location());
+    for (const double odd : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+        player->SeekRelative(odd);
+    EXPECT_TRUE(states.empty());
+    EXPECT_LT(std::abs(Seconds(Location()) - before), 1.5);
+}
+
+// Stretching chosen before the first disc places the video window as soon as it is
+// connected, not only at the next resize.
+TEST_F(DvdPlayerTest, StretchingSetBeforeTheFirstDiscAppliesWhenTheWindowConnects)
+{
+    player->SetParent(form.get());
+    player->SetBounds(0, 0, 512, 288);
+    player->SetAspectAdjust(aaHShrinkVStretch);
+    ASSERT_TRUE(Open("DVD"));
+    ComPtr<IVideoWindow> window;
+    ASSERT_TRUE(player->VideoRenderer() && SUCCEEDED(player->VideoRenderer()->QueryInterface(IID_PPV_ARGS(&window))));
+    LONG l = 0, t = 0, w = 0, h = 0;
+    ASSERT_EQ(window->GetWindowPosition(&l, &t, &w, &h), S_OK);
+    EXPECT_EQ(vcl::Bounds(l, t, w, h), vcl::Bounds(32, -24, 448, 336));
 }
 
 // The registered DVD decoders, taken out for a test and put back when it ends.
