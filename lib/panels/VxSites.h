@@ -31,8 +31,8 @@ struct TShortString255 {
     char Chars[255] = {};
 
     QString ToString() const;
-    // Stores the first 255 characters of text; characters the code page cannot hold
-    // become '?'.
+    // Stores the first 255 characters of text (a surrogate pair is one character);
+    // characters the code page cannot hold become '?'.
     void Assign(const QString &text);
 };
 

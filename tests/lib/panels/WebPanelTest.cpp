@@ -237,6 +237,30 @@ TEST_F(WebPanelFixture, FramesAndASecondClickCaptureTheLatestMainPageOnly)
     EXPECT_TRUE(server.Requests().contains("/red"));
 }
 
+// Names are cut at 255 characters before they go to the single-byte code page, so a
+// character outside the BMP counts once, as its one '?' in the file does.
+TEST(SiteNameTest, NamesAreCutAt255CharactersBeforeTheConversion)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+    struct TCase {
+        QString Name;
+        QByteArray Stored;
+    };
+    const TCase cases[] = {
+        {emoji.repeated(200), QByteArray(200, '?')},
+        {emoji.repeated(300), QByteArray(255, '?')},
+        {QString(300, QLatin1Char('a')), QByteArray(255, 'a')},
+        {QString(254, QLatin1Char('a')) + emoji + QLatin1Char('b'), QByteArray(254, 'a') + '?'},
+        {emoji.left(1) + QLatin1Char('a'), QByteArrayLiteral("?a")}, // a lone half is one character
+        {QString(), QByteArray()},
+    };
+    for (const TCase &c : cases) {
+        TShortString255 stored;
+        stored.Assign(c.Name);
+        EXPECT_EQ(QByteArray(stored.Chars, stored.Length), c.Stored) << c.Name.size();
+    }
+}
+
 TEST_F(WebPanelFixture, TheSitesFileHoldsEveryItemInFixedRecords)
 {
     EXPECT_FALSE(panel->LoadFromFile()); // no file yet
