@@ -118,6 +118,8 @@ vcl::TSpeedButton *TVxPlayerControls::CreateButton(TPLBtnType Btn, bool AtConstr
     button->SetParent(this);
     button->SetBounds(0, 0, FButtonWidths->Dims()[Btn], Height());
     button->SetFlat(FFlatButtons);
+    // Buttons made with the bar show the bar's own background through them.
+    button->SetTransparent(AtConstruction);
     button->SetVisible(FVisibleButtons.Contains(Btn));
     button->SetEnabled(FEnabledButtons.Contains(Btn));
     if (InTransportGroup(Btn)) {

@@ -63,6 +63,14 @@ void TSpeedButton::SetFlat(bool value)
     Invalidate();
 }
 
+void TSpeedButton::SetTransparent(bool value)
+{
+    if (FTransparent == value)
+        return;
+    FTransparent = value;
+    Invalidate();
+}
+
 void TSpeedButton::SetLayout(TButtonLayout value)
 {
     if (FLayout == value)
@@ -186,8 +194,10 @@ void TSpeedButton::Paint()
     TCanvas *c = Canvas();
     TRect r = ClientRect();
     const bool sunken = FPressed || FDown;
-    c->Brush()->SetColor(FDown && !FPressed ? cl3DLight : Color());
-    c->FillRect(r);
+    if (!FFlat || !FTransparent) {
+        c->Brush()->SetColor(FDown && !FPressed ? cl3DLight : Color());
+        c->FillRect(r);
+    }
     if (!FFlat || FHot || sunken)
         Frame3D(c, r, sunken ? clBtnShadow : clBtnHighlight, sunken ? clBtnHighlight : cl3DDkShadow, 1);
 

@@ -29,6 +29,9 @@ public:
     void SetAllowAllUp(bool value);
     bool Flat() const { return FFlat; }
     void SetFlat(bool value);
+    // A flat transparent button draws no background of its own: its parent shows through.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
     TButtonLayout Layout() const { return FLayout; }
     void SetLayout(TButtonLayout value);
     int Spacing() const { return FSpacing; }
@@ -55,6 +58,7 @@ private:
     bool FDown = false;
     bool FAllowAllUp = false;
     bool FFlat = false;
+    bool FTransparent = false;
     bool FHot = false;
     bool FPressed = false;
     TButtonLayout FLayout = blGlyphLeft;

@@ -89,6 +89,25 @@ TEST_F(PlayerControlsTest, StartsWithTwelveDisabledButtonsAndStopPressedAt464Pix
     EXPECT_EQ(Bar->Buttons()[btPlay]->Height(), 40);
 }
 
+// The buttons made with the bar are flat and draw no background of their own, so the
+// bar's colour (or a picture behind it) shows around their glyphs; buttons added later
+// through VisibleButtons are drawn whole.
+TEST_F(PlayerControlsTest, ButtonsMadeWithTheBarShowItsBackground)
+{
+    for (vcl::TSpeedButton *b : Bar->Buttons()) {
+        EXPECT_TRUE(b->Flat());
+        EXPECT_TRUE(b->Transparent());
+    }
+    Bar->SetColor(vcl::clRed);
+    Bar->Buttons()[btGoToStart]->SetColor(vcl::clBlue);
+    EXPECT_EQ(Bar->Handle()->grab().toImage().pixel(2, 2), qRgb(255, 0, 0));
+    TButtonSet all = Bar->VisibleButtons();
+    Bar->SetVisibleButtons({btPlay});
+    Bar->SetVisibleButtons(all);
+    EXPECT_FALSE(Bar->Buttons()[btGoToStart]->Transparent());
+    EXPECT_TRUE(Bar->Buttons()[btPlay]->Transparent());
+}
+
 TEST_F(PlayerControlsTest, StretchedLayoutSharesTheBarsWidth)
 {
     // The program's bar: eleven buttons at 39 (play 79), gaps after fast forward and play
