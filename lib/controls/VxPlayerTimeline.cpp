@@ -102,12 +102,11 @@ void TVxPlayerTimeline::BuildCursorPicture()
     c->Brush()->SetStyle(vcl::bsSolid);
     c->Brush()->SetColor(vcl::clWhite);
     c->FillRect(vcl::Rect(0, 0, kCursorWidth, Height()));
-    if (FCursorWidth > 0) {
-        c->Pen()->SetColor(FCursorColor);
-        c->Pen()->SetWidth(FCursorWidth);
-        c->MoveTo(kCursorHalf, FCursorWidth / 2);
-        c->LineTo(kCursorHalf, Height() - FCursorWidth / 2 - 1);
-    }
+    // A pen of width 0 draws one pixel wide, as a cosmetic pen does.
+    c->Pen()->SetColor(FCursorColor);
+    c->Pen()->SetWidth(std::max(1, FCursorWidth));
+    c->MoveTo(kCursorHalf, FCursorWidth / 2);
+    c->LineTo(kCursorHalf, Height() - FCursorWidth / 2 - 1);
     FCursor->Picture()->Assign(bitmap);
     FCursor->Invalidate();
 }
@@ -399,7 +398,7 @@ void TVxPlayerTimeline::SetTickColor(vcl::TColor Value)
 
 void TVxPlayerTimeline::SetTickHeight(int Value)
 {
-    if (Value == FTickHeight || Value < 0 || Value > Height())
+    if (Value == FTickHeight || Value > Height())
         return;
     FTickHeight = Value;
     LayOutHeights();
@@ -408,10 +407,18 @@ void TVxPlayerTimeline::SetTickHeight(int Value)
 
 void TVxPlayerTimeline::SetTickSpacing(int Value)
 {
-    if (Value == FTickSpacing || Value < 0 || Value > Width())
+    if (Value == FTickSpacing || Value > Width())
         return;
     FTickSpacing = Value;
     Invalidate();
+}
+
+bool TVxPlayerTimeline::CanResize(int &NewWidth, int &NewHeight)
+{
+    // A strip lower than its ticks keeps its height (once built: it starts at none).
+    if (FCursor && NewHeight != Height() && Height() < FTickHeight)
+        NewHeight = Height();
+    return vcl::TCustomControl::CanResize(NewWidth, NewHeight);
 }
 
 void TVxPlayerTimeline::Resize()
@@ -419,7 +426,10 @@ void TVxPlayerTimeline::Resize()
     if (FCursor && FSelBar) {
         if (FCursor->Height() != Height())
             LayOutHeights();
-        PlaceCursor(FLastCursorPos);
+        // Without a player the cursor stays where it is; the highlight follows the
+        // strip's new width either way.
+        if (FPlayLib)
+            PlaceCursor(FLastCursorPos);
         if (FMarkInSet)
             SetMarkIn(FMarkIn, true);
         if (FMarkOutSet)

@@ -58,10 +58,10 @@ public:
     vcl::TColor TickColor() const { return FTickColor; }
     void SetTickColor(vcl::TColor Value);
     int TickHeight() const { return FTickHeight; }
-    // Taken when 0 <= Value <= Height; 0 draws no ticks.
+    // Taken when Value <= Height; 0 or less draws no ticks.
     void SetTickHeight(int Value);
     int TickSpacing() const { return FTickSpacing; }
-    // Taken when 0 <= Value <= Width; 0 draws no ticks.
+    // Taken when Value <= Width; 0 or less draws no ticks.
     void SetTickSpacing(int Value);
     double MarkIn() const { return FMarkIn; }
     bool MarkInSet() const { return FMarkInSet; }
@@ -82,6 +82,7 @@ protected:
     void Notification(vcl::TComponent *AComponent, vcl::TOperation Operation) override;
     void Paint() override;
     void Resize() override;
+    bool CanResize(int &NewWidth, int &NewHeight) override;
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
 
 private:

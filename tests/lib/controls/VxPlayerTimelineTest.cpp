@@ -218,11 +218,19 @@ TEST_F(PlayerTimelineTest, TicksFollowTheirSettingsWhichNeverStick)
     Line->SetTickSpacing(4); // back from 0
     EXPECT_EQ(Line->TickSpacing(), 4);
     EXPECT_TRUE(TickAt(12));
-    Line->SetTickSpacing(-2);
-    Line->SetTickSpacing(10000);
+    Line->SetTickSpacing(10000); // wider than the strip
     EXPECT_EQ(Line->TickSpacing(), 4);
+    Line->SetTickSpacing(-3); // taken, and draws no ticks
+    EXPECT_EQ(Line->TickSpacing(), -3);
+    EXPECT_FALSE(TickAt(0));
+    EXPECT_FALSE(TickAt(12));
+    Line->SetTickSpacing(4);
     Line->SetTickHeight(0);
     EXPECT_FALSE(TickAt(12));
+    Line->SetTickHeight(-4); // taken, no ticks; the highlight fills the strip below no ticks
+    EXPECT_EQ(Line->TickHeight(), -4);
+    EXPECT_FALSE(TickAt(12));
+    EXPECT_EQ(Line->SelBar()->Height(), 36);
     Line->SetTickHeight(6);
     EXPECT_EQ(Line->TickHeight(), 6);
     EXPECT_EQ(Line->SelBar()->Height(), 26);
@@ -232,6 +240,46 @@ TEST_F(PlayerTimelineTest, TicksFollowTheirSettingsWhichNeverStick)
     EXPECT_EQ(Line->CursorImage()->Height(), 40);
     EXPECT_EQ(Line->CursorImage()->Picture()->Bitmap()->Height(), 40);
     EXPECT_EQ(Line->SelBar()->Height(), 34);
+    // Once lower than its ticks the strip keeps its height.
+    Line->SetHeight(5);
+    EXPECT_EQ(Line->Height(), 5);
+    Line->SetHeight(40);
+    EXPECT_EQ(Line->Height(), 5);
+    Line->SetWidth(300); // the width still changes
+    EXPECT_EQ(Line->Width(), 300);
+}
+
+TEST_F(PlayerTimelineTest, ACursorOfWidthZeroDrawsOnePixel)
+{
+    Line->SetCursorWidth(0);
+    const QImage cursor = Line->CursorImage()->Picture()->Bitmap()->Image();
+    // From y = 0 to the line's end point, which a line leaves out.
+    for (const int y : {0, 16, 30})
+        EXPECT_EQ(cursor.pixel(10, y), qRgb(255, 0, 0)) << y;
+    EXPECT_EQ(cursor.pixel(9, 16), qRgb(255, 255, 255));
+    EXPECT_EQ(cursor.pixel(11, 16), qRgb(255, 255, 255));
+}
+
+// Resized by its anchors without a player, the cursor stays where it was put; with a
+// player it goes back to the last position read.
+TEST_F(PlayerTimelineTest, AResizeMovesTheCursorOnlyWithAPlayer)
+{
+    Line->SetAnchors({vcl::akLeft, vcl::akTop, vcl::akRight});
+    Line->SetPosition(0.5);
+    ASSERT_EQ(Line->CursorImage()->Left(), 246);
+    (void)Line->Position(); // read: the last position is 0.5
+    Line->SetPosition(0.0); // placed, not read
+    Form.SetWidth(Form.Width() - 100);
+    EXPECT_EQ(Line->Width(), 412);
+    EXPECT_EQ(Line->CursorImage()->Left(), -10);
+    Form.SetWidth(Form.Width() + 100);
+    TLogPlayer *player = Bind(1000);
+    player->PositionUpdate(0.5);
+    ASSERT_EQ(CursorCentre(), 256);
+    (void)Line->Position();
+    Form.SetWidth(Form.Width() - 100);
+    EXPECT_EQ(CursorCentre(), Line->PixelOf(0.5));
+    EXPECT_EQ(CursorCentre(), 206);
 }
 
 TEST_F(PlayerTimelineTest, FollowsThePlayersHooksUntilThePlayerGoes)
