@@ -264,6 +264,10 @@ private:
 
 } // namespace dvd::navigation
 
+// In a sanitizer build the leak check at exit would stop the process's threads by ptrace,
+// which the filter refuses; the player's own leak check covers the code both run.
+extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
+
 int main()
 {
     if (!dvd::navigation::EnterSandbox())
