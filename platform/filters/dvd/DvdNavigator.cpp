@@ -535,6 +535,13 @@ void TDvdNavigator::HandleCellChange()
     if (domain != FDomain) {
         FDomain = domain;
         Post(EC_DVD_DOMAIN_CHANGE, domain);
+        // The old domain's buttons are gone; the new one's come with its first nav packet,
+        // and a command in between must not act on the old ones.
+        if (FButtons != 0) {
+            FButtons = FButton = 0;
+            Post(EC_DVD_BUTTON_CHANGE, 0, 0);
+            QueueSubpictureControl();
+        }
     }
     const std::optional<navigation::TReply> info = FVolume->Call(TOp::TitleInfo);
     const int32_t title = info ? info->A : 0, part = info ? info->B : 0;
