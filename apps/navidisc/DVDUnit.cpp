@@ -267,6 +267,7 @@ bool TForm2::OpenVolume(const QString &FileName)
     RememberDisc(FileName);
     FResumePending = true; // asked once the disc shows its first menu or title
     DvdPlayer->Play();
+    WatchFirstPicture();
     return true;
 }
 

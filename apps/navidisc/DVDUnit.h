@@ -111,6 +111,9 @@ public:
     void DvdPlayerDiscDamaged(vcl::TObject *Sender);
     // The disc was removed or can no longer be read: stop, clear the picture, say so.
     void DvdPlayerDiscLost(vcl::TObject *Sender);
+    // A disc that plays without a picture (its video cannot be decoded) is stopped and
+    // the user told, instead of a black picture with Play pressed.
+    void WatchFirstPicture();
 
     TSpeedType Speed() const { return FSpeed; }
     bool AutoPlay() const { return FAutoPlay; }

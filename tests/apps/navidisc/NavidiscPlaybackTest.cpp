@@ -267,6 +267,55 @@ TEST_F(NavidiscPlaybackTest, ButtonsFollowTheScreenAcrossARestoreFromAMenu)
     EXPECT_EQ(Beeps, 0);
 }
 
+// Zeroes the payload of every video packet of a VOB file, leaving its packs, its headers and
+// its navigation packets as they were: the disc navigates, but no picture decodes.
+void ZeroVideo(const QString &vob)
+{
+    QFile file(vob);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray data = file.readAll();
+    auto *b = reinterpret_cast<unsigned char *>(data.data());
+    for (qsizetype sector = 0; sector + 2048 <= data.size(); sector += 2048) {
+        unsigned char *p = b + sector;
+        if (p[0] || p[1] || p[2] != 1 || p[3] != 0xBA)
+            continue;
+        std::size_t pos = 14 + (p[13] & 7);
+        while (pos + 9 <= 2048 && p[pos] == 0 && p[pos + 1] == 0 && p[pos + 2] == 1) {
+            const std::size_t end = std::min<std::size_t>(2048, pos + 6 + ((std::size_t(p[pos + 4]) << 8) | p[pos + 5]));
+            if (p[pos + 3] == 0xE0)
+                std::fill(p + std::min(end, pos + 9 + p[pos + 8]), p + end, 0);
+            pos = end;
+        }
+    }
+    file.seek(0);
+    file.write(data);
+}
+
+// A disc whose pictures cannot be decoded is stopped with a word, instead of a black
+// picture with Play pressed.
+TEST_F(NavidiscPlaybackTest, ADiscWhoseVideoCannotBeDecodedSaysSo)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.path() + QStringLiteral("/DVD");
+    std::error_code copied;
+    std::filesystem::copy(QFile::encodeName(dvdfixtures::Path("DVD")).toStdString(), QFile::encodeName(copy).toStdString(),
+                          std::filesystem::copy_options::recursive, copied);
+    ASSERT_FALSE(copied) << copied.message();
+    for (const QString &vob : QDir(copy + QStringLiteral("/VIDEO_TS")).entryList({QStringLiteral("*.VOB")}))
+        ZeroVideo(copy + QStringLiteral("/VIDEO_TS/") + vob);
+    TForm2 &form = Create();
+    ShowActive(form);
+    Messages.clear();
+    DialogAnswer = copy + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    form.OpenFile->Execute();
+    ASSERT_TRUE(form.DvdPlayer->IsOpen());
+    const QString expected = DialogAnswer + QStringLiteral(" shows no picture: its video cannot be decoded");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::find(Messages.begin(), Messages.end(), expected) != Messages.end(); },
+                                15000));
+    EXPECT_EQ(form.DvdPlayer->PlayerState(), psPause);
+    EXPECT_TRUE(form.PlayerControls->Buttons()[btStop]->Down());
+}
+
 TEST_F(NavidiscPlaybackTest, RestoringABookmarkNeverSavedChangesNothing)
 {
     TForm2 &form = OpenSample();
