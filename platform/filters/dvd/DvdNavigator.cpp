@@ -529,20 +529,14 @@ void TDvdNavigator::UpdateButton()
 
 void TDvdNavigator::HandleCellChange()
 {
-    // The new cell's buttons come with its first navigation packet.
-    ClearButtons();
     const DVD_DOMAIN domain = ReadDomain();
     if (domain != FDomain) {
         FDomain = domain;
         Post(EC_DVD_DOMAIN_CHANGE, domain);
-        // The old domain's buttons are gone; the new one's come with its first nav packet,
-        // and a command in between must not act on the old ones.
-        if (FButtons != 0) {
-            FButtons = FButton = 0;
-            Post(EC_DVD_BUTTON_CHANGE, 0, 0);
-            QueueSubpictureControl();
-        }
     }
+    // The old cell's buttons are gone (a new domain's too); the new one's come with its
+    // first nav packet, and a command in between must not act on the old ones.
+    ClearButtons();
     const std::optional<navigation::TReply> info = FVolume->Call(TOp::TitleInfo);
     const int32_t title = info ? info->A : 0, part = info ? info->B : 0;
     if (domain == DVD_DOMAIN_Title) {
