@@ -235,7 +235,40 @@ void TVxPlayerTimeline::ClickAt(vcl::TShiftState Shift, int X)
 void TVxPlayerTimeline::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y)
 {
     ClickAt(Shift, X);
+    // The cursor now sits under the pointer: holding the button drags it on from here, as
+    // a person scrubbing along the strip expects.
+    if (Button == vcl::mbLeft && FClickSetPos && FEnabled && !(FPlayLib && !FPlayLib->TimelineSeekable())) {
+        FStripDrag = FCursorMouseDown = true;
+        FStripDragMoved = false;
+    }
     vcl::TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TVxPlayerTimeline::MouseMove(vcl::TShiftState Shift, int X, int Y)
+{
+    if (FStripDrag && FEnabled) {
+        const int left = ClampCursorLeft(X - kCursorHalf);
+        if (left != FCursor->Left()) {
+            FCursor->SetLeft(left);
+            FStripDragMoved = true;
+            DragSeek(Position());
+            FCursor->Invalidate();
+            if (OnCursorMouseMove)
+                OnCursorMouseMove(this, Shift, FCursor->Left() + kCursorHalf, Y);
+        }
+    }
+    vcl::TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TVxPlayerTimeline::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y)
+{
+    if (FStripDrag) {
+        FStripDrag = FCursorMouseDown = false;
+        // A plain click has sought already; a drag ends exactly where it was let go.
+        if (FStripDragMoved && FPlayLib)
+            FPlayLib->SeekRelativeAbs(Position(), Shift);
+    }
+    vcl::TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
 void TVxPlayerTimeline::SelDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y)

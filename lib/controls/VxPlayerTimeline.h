@@ -84,6 +84,8 @@ protected:
     void Resize() override;
     bool CanResize(int &NewWidth, int &NewHeight) override;
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
+    void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
 
 private:
     double PositionOf(int Pixel) const;
@@ -110,6 +112,10 @@ private:
     vcl::TImage *FCursor = nullptr;
     vcl::TColor FCursorColor = vcl::clRed;
     bool FCursorMouseDown = false;
+    // A press on the strip that placed the cursor goes on as a drag of the cursor while
+    // the button is held; FStripDragMoved says whether it went anywhere.
+    bool FStripDrag = false;
+    bool FStripDragMoved = false;
     bool FEnabled = false;
     double FLastCursorPos = 0.0;
     double FLastSeekPos = 0.0;

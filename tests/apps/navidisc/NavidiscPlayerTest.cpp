@@ -176,6 +176,22 @@ TEST_F(NavidiscPlayerTest, TimelineSeeksPlayOnOrStayPausedAndDoNothingInMenus)
     QApplication::sendEvent(cursor, &move);
     EXPECT_EQ(cursor->x(), before + 60);
     QTest::mouseRelease(cursor, Qt::LeftButton, {}, grip);
+
+    // Pressing on the strip and moving with the button held drags the cursor along, and the
+    // release seeks where it was let go (a paused title stays paused).
+    QWidget *line = form.PlayerTimeline->Handle();
+    const int y = 4;
+    QTest::mousePress(line, Qt::LeftButton, {}, QPoint(line->width() / 5, y));
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at(line->width() / 5 + step * line->width() / 10, y);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(at), line->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(line, &drag);
+    }
+    EXPECT_NEAR(cursor->x() + cursor->width() / 2, line->width() * 3 / 5, 2) << "the cursor follows the mouse";
+    QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(line->width() * 3 / 5, y));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SecondsOf(player) > 16 && SecondsOf(player) < 20; }, kWaitMs))
+        << "the release seeks to 60 % of 30 s, at " << SecondsOf(player);
+    EXPECT_EQ(player.PlayerState(), psPause);
 }
 
 TEST_F(NavidiscPlayerTest, TransportBarFollowsGoToStartAndCloseAndKeepsMarksDarkForDiscs)
