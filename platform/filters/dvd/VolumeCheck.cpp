@@ -199,10 +199,20 @@ std::set<int> InfoFilesWithBackup(const QString &volume)
     return numbers;
 }
 
+namespace {
+bool gViewsLeftToTheOwnerOfTmp = false;
+} // namespace
+
+void TBackupView::LeaveViewsToTheOwnerOfTmp()
+{
+    gViewsLeftToTheOwnerOfTmp = true;
+}
+
 std::unique_ptr<TBackupView> TBackupView::Make(const QString &volume, const std::set<int> &fromBackup)
 {
     const QString source = QFileInfo(volume).isDir() ? VideoTsOf(volume) : QString();
     std::unique_ptr<TBackupView> view(new TBackupView);
+    view->FDir.setAutoRemove(!gViewsLeftToTheOwnerOfTmp);
     if (source.isEmpty() || !view->FDir.isValid() || !QDir(view->FDir.path()).mkdir(QStringLiteral("VIDEO_TS")))
         return nullptr;
     const QDir from(QFileInfo(source).absoluteFilePath());

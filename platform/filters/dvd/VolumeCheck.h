@@ -69,6 +69,9 @@ QString EntryNamed(const QDir &folder, const QString &name);
 class TBackupView {
 public:
     static std::unique_ptr<TBackupView> Make(const QString &volume, const std::set<int> &fromBackup);
+    // For a process that may not remove files: its views stay, for whoever made its
+    // temporary folder to remove.
+    static void LeaveViewsToTheOwnerOfTmp();
     QString Path() const { return FDir.path(); }
 
 private:

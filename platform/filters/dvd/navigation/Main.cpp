@@ -8,6 +8,7 @@
 
 #include "DvdTypes.h"
 #include "DvdVolume.h"
+#include "VolumeCheck.h"
 
 #include "base/Trace.h"
 
@@ -272,6 +273,8 @@ int main()
 {
     if (!dvd::navigation::EnterSandbox())
         return 2;
+    // Sandboxed, it cannot remove what it makes; the player removes its TMPDIR.
+    dvd::TBackupView::LeaveViewsToTheOwnerOfTmp();
     dvd::navigation::TServer().Run();
     return 0;
 }

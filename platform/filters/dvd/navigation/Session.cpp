@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -34,15 +35,15 @@ constexpr auto kOpenBound = 12000ms;
 constexpr std::size_t kLargestReply = 64 << 10;
 
 // The environment the process gets: where settings live and what to trace, nothing that
-// names a display or a session bus.
-std::vector<QByteArray> ChildEnvironment()
+// names a display or a session bus; its temporary files go to `scratch`.
+std::vector<QByteArray> ChildEnvironment(const QString &scratch)
 {
-    std::vector<QByteArray> kept;
+    std::vector<QByteArray> kept{"TMPDIR=" + QFile::encodeName(scratch)};
     for (char **entry = environ; entry && *entry; ++entry) {
         const QByteArray text(*entry);
         const QByteArray name = text.left(text.indexOf('='));
         if (name.startsWith("PVR_") || name.startsWith("XDG_CONFIG") || name.startsWith("XDG_DATA") ||
-            name == "HOME" || name == "LANG" || name == "LC_ALL" || name == "TMPDIR")
+            name == "HOME" || name == "LANG" || name == "LC_ALL")
             kept.push_back(text);
     }
     return kept;
@@ -126,7 +127,8 @@ bool TSession::Start()
         return false;
     FSocket = pair[0];
     const QByteArray program = QFile::encodeName(NavigationProgram());
-    std::vector<QByteArray> environment = ChildEnvironment();
+    FScratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pvr-dvd-navigation-XXXXXX"));
+    std::vector<QByteArray> environment = ChildEnvironment(FScratch->isValid() ? FScratch->path() : QDir::tempPath());
     std::vector<char *> envp;
     for (QByteArray &entry : environment)
         envp.push_back(entry.data());

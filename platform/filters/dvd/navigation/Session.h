@@ -14,6 +14,7 @@
 #include "../LibDvdnav.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -72,6 +73,9 @@ private:
     void Lose(const char *why) REQUIRES(FLock);
 
     TMutex FLock;
+    // The process's own TMPDIR: it may make files there but, sandboxed, not remove them, so
+    // the folder goes with the session, after the process.
+    std::unique_ptr<QTemporaryDir> FScratch;
     pid_t FChild = -1;
     int FSocket = -1;
     std::atomic<bool> FLost{false};

@@ -13,6 +13,7 @@
 #include "dshow/Events.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -302,6 +303,10 @@ TEST_F(NavigatorTest, ARefusedVolumeIsToldByItsCause)
 // the volume's own.
 TEST_F(NavigatorTest, ADamagedInformationFileIsReadFromItsBackup)
 {
+    // The navigation process makes its view of the volume in its temporary folder; nothing
+    // of it may stay once the volume is closed.
+    const QTemporaryDir temp;
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
     for (const char *name : {"VIDEO_TS.IFO", "VTS_01_0.IFO"}) {
         SCOPED_TRACE(name);
         const QString folder = CopyOfDvd(QStringLiteral("backup_%1").arg(name).replace('.', '_'));
@@ -310,9 +315,11 @@ TEST_F(NavigatorTest, ADamagedInformationFileIsReadFromItsBackup)
         // The volume opens in the navigation process, which takes its trace categories
         // from the environment and writes to the same stderr.
         qputenv("PVR_TRACE", "dvd");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
         testing::internal::CaptureStderr();
         OpenAtTitleMenu(g, nullptr, folder);
         qunsetenv("PVR_TRACE");
+        tmpBefore.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpBefore);
         const std::string trace = testing::internal::GetCapturedStderr();
         EXPECT_NE(trace.find(QStringLiteral("the disc's tables are damaged (%1); opened from the backup %2")
                                  .arg(name, QString(name).replace("IFO", "BUP"))
@@ -329,6 +336,8 @@ TEST_F(NavigatorTest, ADamagedInformationFileIsReadFromItsBackup)
         EXPECT_EQ(g.Control->Stop(), S_OK);
         QDir(folder).removeRecursively();
     }
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "the view of the volume was left behind";
 }
 
 TEST_F(NavigatorTest, GoesThroughFirstPlayAndTheTitleMenuIntoATitle)
