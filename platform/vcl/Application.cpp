@@ -4,6 +4,7 @@
 #include "ExitSignals.h"
 
 #include "base/Trace.h"
+#include "base/WaitPump.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -62,6 +63,11 @@ void TApplication::Initialize(int &argc, char **argv)
         (void)registered;
         gPreviousMessageHandler = qInstallMessageHandler(NoteQtMessage);
         FExitSignals = new TExitSignals([this](int sig) { Terminate(128 + sig); });
+        // A long wait (a disc opening) paints and takes the exit signals, not keys or clicks.
+        SetWaitPump([this] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            return !FTerminated;
+        });
     }
     // The main form decides when the program ends, not the last window.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -141,6 +147,7 @@ void TApplication::Run()
 int TApplication::Finalize()
 {
     DestroyComponents();
+    SetWaitPump({});
     delete FExitSignals;
     FExitSignals = nullptr;
     if (FOwnQApp)

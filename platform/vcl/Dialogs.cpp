@@ -42,6 +42,9 @@ void ShowMessageBox(const TMessageBox &box)
         gMessageBoxHook(box);
         return;
     }
+    // A program on its way out asks nothing: the box would hold its exit up.
+    if (Application->Terminated())
+        return;
     QMessageBox m(IconOf(box.Type), box.Caption, box.Text, QMessageBox::Ok, QApplication::activeWindow());
     m.exec();
 }
@@ -56,6 +59,8 @@ int ChooseButton(const TMessageBox &box, const QStringList &Buttons)
 {
     if (gChoiceHook)
         return gChoiceHook(box, Buttons);
+    if (Application->Terminated())
+        return -1;
     QMessageBox m(IconOf(box.Type), box.Caption, box.Text, QMessageBox::NoButton, QApplication::activeWindow());
     std::vector<QAbstractButton *> buttons;
     for (const QString &text : Buttons)

@@ -183,18 +183,31 @@ REFERENCE_TIME TDvdNavigator::CurrentStreamTime()
 
 // ---- The volume and the thread ---------------------------------------------------------
 
-bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
+HRESULT TDvdNavigator::OpenSession(const QString &path, bool null, std::unique_ptr<navigation::TSession> *session,
+                                   QString *refusal)
 {
     // The drive namespace is this process's: the volume's name is resolved here, and the
     // navigation process opens what it names.
     const std::optional<drives::TDvdVolumeName> name = null ? drives::FirstDvdVolume() : drives::ResolveDvdVolume(path);
     const TVolumeRefusal refused = CheckVolumeName(path, null, name ? name->Path : QString());
-    FRefusal = refused.Text;
+    *refusal = refused.Text;
+    const HRESULT result = refused.Refused() ? refused.Result : navigation::TSession::Open(name->Path, false, session, refusal);
+    PVR_TRACE(Navigator, "open %s: 0x%08x", qUtf8Printable(path), static_cast<unsigned>(result));
+    return result;
+}
+
+bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
+{
     std::unique_ptr<navigation::TSession> session;
-    *result = refused.Refused() ? refused.Result : navigation::TSession::Open(name->Path, false, &session, &FRefusal);
-    PVR_TRACE(Navigator, "open %s: 0x%08x", qUtf8Printable(path), static_cast<unsigned>(*result));
+    *result = OpenSession(path, null, &session, &FRefusal);
     if (FAILED(*result))
         return false;
+    Install(std::move(session));
+    return true;
+}
+
+void TDvdNavigator::Install(std::unique_ptr<navigation::TSession> session)
+{
     FVolume = std::move(session);
     FLostReported = false;
     FDomain = DVD_DOMAIN_FirstPlay;
@@ -222,21 +235,26 @@ bool TDvdNavigator::OpenFrom(const QString &path, bool null, HRESULT *result)
         FVideo->SetTypes({DvdVideoType(pal, IsWide(1))});
     if (!FAudio->IsConnected())
         FAudio->SetTypes(DvdAudioTypes(FRead.AudioKind));
-    return true;
 }
 
 HRESULT TDvdNavigator::SetDVDDirectory(LPCWSTR path)
 {
     CloseVolume();
-    TLockGuard lock(FNavLock);
-    HRESULT hr = S_OK;
     const bool null = path == nullptr || *path == 0;
-    if (!OpenFrom(null ? QString() : QString::fromUtf16(path), null, &hr)) {
+    // Opened before the lock is taken: the wait lets the window paint, and what runs
+    // meanwhile may ask the navigator, which has no volume yet.
+    std::unique_ptr<navigation::TSession> session;
+    QString refusal;
+    const HRESULT hr = OpenSession(null ? QString() : QString::fromUtf16(path), null, &session, &refusal);
+    TLockGuard lock(FNavLock);
+    FRefusal = refusal;
+    if (FAILED(hr)) {
         lock.unlock();
         if (hr == VFW_E_COPYPROT_FAILED)
             Send(EC_DVD_ERROR, DVD_ERROR_CopyProtectFail, 0);
         return hr;
     }
+    Install(std::move(session));
     FQuit = false;
     FCommands.clear();
     FThread = std::thread([this] { NavigationLoop(); });

@@ -164,6 +164,12 @@ private:
     void SendPosted() REQUIRES(FNavLock); // unlocks while notifying
     void Send(LONG code, LONG_PTR param1, LONG_PTR param2); // to the graph, traced
     bool OpenFrom(const QString &path, bool null, HRESULT *result) REQUIRES(FNavLock);
+    // Resolves `path` and opens it in a new navigation process, touching no navigator
+    // state, so it may run without the lock (and let the window paint meanwhile).
+    static HRESULT OpenSession(const QString &path, bool null, std::unique_ptr<navigation::TSession> *session,
+                               QString *refusal);
+    // Takes an opened session as the navigator's volume and starts its state afresh.
+    void Install(std::unique_ptr<navigation::TSession> session) REQUIRES(FNavLock);
     DVD_DOMAIN ReadDomain() REQUIRES(FNavLock);
     ULONG ReadUops() REQUIRES(FNavLock);
     HRESULT CheckUop(ULONG flag) REQUIRES(FNavLock);

@@ -156,6 +156,35 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramExitTest, ::testing::ValuesIn(AllCases
                              return std::string(info.param.Program) + "_" + WayName(info.param.Way);
                          });
 
+// A disc whose tables take seconds to read (an information file grown to a sparse 2 GiB)
+// opens while the window stays alive: SIGTERM in the middle of the open ends navidisc at
+// once, with its navigation process, instead of after the open.
+TEST(ProgramExit, NavidiscEndsAtOnceWhileASlowDiscOpens)
+{
+    BecomeSubreaper();
+    TXServer x;
+    ASSERT_TRUE(x.Running());
+    QTemporaryDir copy;
+    const QString disc = copy.filePath(QStringLiteral("DVD"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), dvdfixtures::Path("DVD"), disc}), 0);
+    QFile tables(disc + QStringLiteral("/VIDEO_TS/VTS_01_0.IFO"));
+    ASSERT_TRUE(tables.resize(qint64(2) << 30));
+    TProgram program(Executable("navidisc"));
+    WriteFile(program.FilePath(QStringLiteral("navidisc.ini")), kNavidiscSettings);
+    ASSERT_TRUE(program.Start(x.Display(), {disc}));
+    ASSERT_NE(program.WaitWindow(30s), 0u);
+    std::this_thread::sleep_for(1000ms);
+    const auto sent = std::chrono::steady_clock::now();
+    program.Signal(SIGTERM);
+    const std::optional<int> status = program.Wait(60s);
+    ASSERT_TRUE(status) << "navidisc did not end";
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s) << "the open held the exit up";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
+    EXPECT_FALSE(QFile::exists(program.FilePath(QStringLiteral("bugreport.txt"))));
+    EXPECT_TRUE(program.LeftoverChildren(x.Pid()).isEmpty());
+}
+
 // A program whose start-up message is still up when the display goes ends too.
 TEST(ProgramExit, DisplayGoneUnderStartUpMessage)
 {

@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "base/Trace.h"
+#include "base/WaitPump.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -94,7 +96,7 @@ HRESULT TSession::Open(const QString &path, bool null, std::unique_ptr<TSession>
     std::memcpy(request.Text, local.constData(), static_cast<std::size_t>(local.size()));
     const std::size_t size = offsetof(TRequest, Text) + static_cast<std::size_t>(local.size()) + 1;
     TLockGuard lock(result->FLock);
-    const TReply *reply = result->Exchange(request, size, kOpenBound);
+    const TReply *reply = result->Exchange(request, size, kOpenBound, true);
     if (!reply) {
         PVR_TRACE(Dvd, "opening %s ended the navigation process: refused as damaged", local.constData());
         return VFW_E_DVD_INVALID_DISC;
@@ -181,7 +183,7 @@ void TSession::Lose(const char *why)
         FChild = -1;
 }
 
-const TReply *TSession::Exchange(const TRequest &request, std::size_t size, std::chrono::milliseconds bound)
+const TReply *TSession::Exchange(const TRequest &request, std::size_t size, std::chrono::milliseconds bound, bool pump)
 {
     if (FLost)
         return nullptr;
@@ -191,9 +193,20 @@ const TReply *TSession::Exchange(const TRequest &request, std::size_t size, std:
     }
     pollfd ready{FSocket, POLLIN, 0};
     int polled = 0;
-    do
-        polled = ::poll(&ready, 1, static_cast<int>(bound.count()));
-    while (polled < 0 && errno == EINTR);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto slice = pump ? std::min(left, std::chrono::milliseconds(25)) : left;
+        polled = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(slice.count(), 0)));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled != 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        if (!PumpWhileWaiting()) {
+            Lose("was given up: the program is ending");
+            return nullptr;
+        }
+    }
     if (polled == 0) {
         Lose("gave no answer in time");
         return nullptr;

@@ -68,8 +68,10 @@ public:
 private:
     TSession() = default;
     bool Start();
-    // The reply in FIn, or nullptr when lost.
-    const TReply *Exchange(const TRequest &request, std::size_t size, std::chrono::milliseconds bound) REQUIRES(FLock);
+    // The reply in FIn, or nullptr when lost. With `pump`, the wait lets the window paint
+    // (base/WaitPump.h) and gives up when the program ends.
+    const TReply *Exchange(const TRequest &request, std::size_t size, std::chrono::milliseconds bound,
+                           bool pump = false) REQUIRES(FLock);
     void Lose(const char *why) REQUIRES(FLock);
 
     TMutex FLock;
