@@ -8,6 +8,7 @@
 
 #include "DvdFixtures.h"
 
+#include "base/Mutex.h"
 #include "filters/render/SoundSink.h"
 #include "vcl/FolderDialog.h"
 
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <mutex>
 
 using namespace vcl;
 using namespace navidisctest;
@@ -75,32 +75,44 @@ double WhiteIn(TForm2 &form, int x, int y, int w, int h)
 
 // A sound device that keeps the last tenth of a second of the left channel, to tell the
 // tone that plays.
-struct TToneCapture {
-    std::mutex Lock;
-    std::vector<std::int16_t> Left;
-    int Rate = 48000, Channels = 2;
-    double Frequency()
+// Written by the audio renderer's thread, read by the test's.
+class TToneCapture {
+public:
+    void SetFormat(int rate, int channels) EXCLUDES(FLock)
     {
-        std::lock_guard lock(Lock);
-        int crossings = 0;
-        for (std::size_t i = 1; i < Left.size(); ++i)
-            crossings += (Left[i - 1] < 0) != (Left[i] < 0);
-        return Left.empty() ? 0 : crossings / 2.0 * Rate / double(Left.size());
+        TLockGuard lock(FLock);
+        FRate = rate;
+        FChannels = channels;
     }
+    void Add(const std::int16_t *samples, std::size_t bytes) EXCLUDES(FLock)
+    {
+        TLockGuard lock(FLock);
+        const std::size_t keep = std::size_t(FRate / 10);
+        for (std::size_t i = 0; i < bytes / 2; i += std::size_t(FChannels))
+            FLeft.push_back(samples[i]);
+        if (FLeft.size() > keep)
+            FLeft.erase(FLeft.begin(), FLeft.end() - std::ptrdiff_t(keep));
+    }
+    double Frequency() EXCLUDES(FLock)
+    {
+        TLockGuard lock(FLock);
+        int crossings = 0;
+        for (std::size_t i = 1; i < FLeft.size(); ++i)
+            crossings += (FLeft[i - 1] < 0) != (FLeft[i] < 0);
+        return FLeft.empty() ? 0 : crossings / 2.0 * FRate / double(FLeft.size());
+    }
+
+private:
+    TMutex FLock;
+    std::vector<std::int16_t> FLeft GUARDED_BY(FLock);
+    int FRate GUARDED_BY(FLock) = 48000;
+    int FChannels GUARDED_BY(FLock) = 2;
 };
 
 class TToneSink final : public TSoundSink {
 public:
     explicit TToneSink(std::shared_ptr<TToneCapture> capture) : FCapture(std::move(capture)) {}
-    void Write(const std::int16_t *samples, std::size_t bytes) override
-    {
-        std::lock_guard lock(FCapture->Lock);
-        const std::size_t keep = std::size_t(FCapture->Rate / 10);
-        for (std::size_t i = 0; i < bytes / 2; i += std::size_t(FCapture->Channels))
-            FCapture->Left.push_back(samples[i]);
-        if (FCapture->Left.size() > keep)
-            FCapture->Left.erase(FCapture->Left.begin(), FCapture->Left.end() - std::ptrdiff_t(keep));
-    }
+    void Write(const std::int16_t *samples, std::size_t bytes) override { FCapture->Add(samples, bytes); }
     void Flush() override {}
     std::int64_t Latency() override { return 0; }
     bool IsDevice() const override { return true; }
@@ -243,9 +255,7 @@ TEST_F(NavidiscPlayerTest, AudioAndSubtitleChoicesChangeWhatIsHeardAndSeen)
 {
     auto tones = std::make_shared<TToneCapture>();
     SetSoundSinkFactory([tones](int rate, int channels) {
-        std::lock_guard lock(tones->Lock);
-        tones->Rate = rate;
-        tones->Channels = channels;
+        tones->SetFormat(rate, channels);
         return std::make_unique<TToneSink>(tones);
     });
     struct TRestore {
